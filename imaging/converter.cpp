@@ -63,6 +63,9 @@ bool TColorConverters::UnRegisterConverter(TColorConverterClass AConverter)
 
 bool TColorConverters::CanConvert(EPixelFormat Src, EPixelFormat Dst)
 {
+    // Row 0 describes no layout; values outside the table would read it too.
+    if (!IsKnownPixelFormat(Src) || !IsKnownPixelFormat(Dst))
+        return false;
     for (TColorConverterClass c : registry().FConverterList)
         if (c->CanConvert(Src, Dst))
             return true;
@@ -71,6 +74,8 @@ bool TColorConverters::CanConvert(EPixelFormat Src, EPixelFormat Dst)
 
 std::unique_ptr<TColorConverterBase> TColorConverters::Converter(EPixelFormat Src, EPixelFormat Dst)
 {
+    if (!IsKnownPixelFormat(Src) || !IsKnownPixelFormat(Dst))
+        return nullptr;
     for (TColorConverterClass c : registry().FConverterList)
         if (c->CanConvert(Src, Dst))
             return c->Create(Src, Dst, 0.0f, 1.0f, 1.0f, YUVSTD_SMPTE_170M);

@@ -26,6 +26,15 @@ namespace zel::imaging {
 using TColorSpaceConversionProc =
     std::function<void(const TZelPictureBase& src, TZelPictureBase& dst, int32_t StartLine, int32_t StripeSize)>;
 
+/// True when a stripe converts nothing: no lines asked for, or a source whose
+/// width or height is 0 or less (an empty picture). Every routine, at every
+/// kernel level, returns at once for such a stripe; the vector kernels would
+/// otherwise turn a negative pixel count into a huge one.
+inline bool EmptyStripe(const TZelPictureBase& src, int32_t StripeSize)
+{
+    return StripeSize <= 0 || src.width <= 0 || src.height <= 0;
+}
+
 /// Base of all colour converters: the formats, their chroma shifts and the
 /// chosen routine. Instances are owned by whoever created them; they are not
 /// copyable because the routine is bound to the instance.

@@ -99,7 +99,7 @@ void TPaletteToYUVConverter::BuildPalette(const std::uint8_t* entries)
 
 bool TPaletteToYUVConverter::begin(const TZelPictureBase& src, std::int32_t StripeSize)
 {
-    if (StripeSize <= 0)
+    if (EmptyStripe(src, StripeSize))
         return false;
     // The palette travels with the picture, so it is converted at every call.
     BuildPalette(src.data[1]);

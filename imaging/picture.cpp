@@ -44,8 +44,10 @@ bool AllocPictureBuffer(TZelPictureBase& picture, EPixelFormat fmt, int width, i
     picture.pixel_format = fmt;
     picture.width = width;
     picture.height = height;
+    if (!IsKnownPixelFormat(fmt))
+        return false;
     const TPixelFormatInformation& info = FormatInfo(fmt);
-    if (width < 1 || height < 1 || info.pixel_type == PT_HW || fmt == PFMT_UNKNOWN)
+    if (width < 1 || height < 1 || info.pixel_type == PT_HW)
         return false;
     if (align < 16 || (align & (align - 1)))
         align = 16;

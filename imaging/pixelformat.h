@@ -136,6 +136,13 @@ struct TPixelFormatInformation {
 /// The description of every pixel format, indexed by EPixelFormat.
 extern const std::array<TPixelFormatInformation, kPixelFormatCount> PixelFormatInfo;
 
+/// True for the formats of the table other than PFMT_UNKNOWN; false for
+/// PFMT_UNKNOWN and for values outside the enumeration.
+inline bool IsKnownPixelFormat(EPixelFormat fmt)
+{
+    return int(fmt) > int(PFMT_UNKNOWN) && int(fmt) < kPixelFormatCount;
+}
+
 /// The row of `fmt`; PFMT_UNKNOWN's row for values outside the enumeration.
 const TPixelFormatInformation& FormatInfo(EPixelFormat fmt);
 

@@ -139,7 +139,13 @@ TPictureResizer::~TPictureResizer()
 
 bool TPictureResizer::matches(const TZelPictureBase& pic, int width, int height) const
 {
-    return pic.pixel_format == m_fmt && pic.width == width && pic.height == height && pic.data[0];
+    if (pic.pixel_format != m_fmt || pic.width != width || pic.height != height)
+        return false;
+    // Every plane of the format must be there; only the alpha plane is optional.
+    for (const Plane& p : m_planes)
+        if (p.index != 3 && !pic.data[p.index])
+            return false;
+    return true;
 }
 
 bool TPictureResizer::Resize(const TZelPictureBase& src, TZelPictureBase& dst) const
@@ -147,7 +153,9 @@ bool TPictureResizer::Resize(const TZelPictureBase& src, TZelPictureBase& dst) c
     if (!m_ready || !matches(src, m_srcW, m_srcH) || !matches(dst, m_dstW, m_dstH))
         return false;
     if (m_sws) {
-        SwsLibrary.sws_scale(m_sws, src.data, src.linesize, 0, m_srcH, dst.data, dst.linesize);
+        // sws_scale answers the height of the output slice it wrote, 0 or less on failure.
+        if (SwsLibrary.sws_scale(m_sws, src.data, src.linesize, 0, m_srcH, dst.data, dst.linesize) <= 0)
+            return false;
         // libswscale is given the layout without alpha: the alpha plane, when
         // both pictures carry one, goes through the in-house kernel.
         for (const Plane& p : m_planes)
@@ -162,14 +170,16 @@ bool TPictureResizer::Resize(const TZelPictureBase& src, TZelPictureBase& dst) c
 void TPictureResizer::ResizeLines(const TZelPictureBase& src, TZelPictureBase& dst, int first,
                                   int count) const
 {
-    if (!m_ready || count <= 0)
+    // Lines outside 0 .. dstHeight - 1 do not exist: clip the range to them.
+    const int end = int(std::min<std::int64_t>(std::int64_t(first) + std::max(count, 0), m_dstH));
+    first = std::max(first, 0);
+    if (!m_ready || end <= first)
         return;
     for (const Plane& p : m_planes) {
         if (!src.data[p.index] || !dst.data[p.index])
             continue;
-        // Chroma lines that belong to luma lines first .. first + count - 1;
+        // Chroma lines that belong to luma lines first .. end - 1;
         // a range that ends on the last line takes the last chroma line too.
-        const int end = first + count;
         const int from = ceilShift(first, p.yShift);
         const int to = end >= m_dstH ? p.dstH : ceilShift(end, p.yShift);
         resizePlane(p, src, dst, from, to - from);

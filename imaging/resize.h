@@ -46,14 +46,17 @@ public:
     EScaler kernelRow() const { return m_kernelRow; }
 
     /// Scales the whole of src into dst (sizes and format as constructed).
-    /// Returns false when not Ready or the pictures do not match. A libswscale
+    /// Returns false when not Ready, the pictures do not match, a plane of
+    /// the format is missing from either (only the alpha plane is optional)
+    /// or libswscale reports a failure. A libswscale
     /// context serves one call at a time: with that provider, calls on one
     /// resizer do not overlap (the in-house kernels have no such limit).
     bool Resize(const TZelPictureBase& src, TZelPictureBase& dst) const;
 
     /// Scales the output lines first .. first + count - 1 of every plane with
     /// the in-house kernels (lines in luma units; chroma lines follow their
-    /// grid). Disjoint ranges may run on several threads at once.
+    /// grid). The range is clipped to the lines that exist (0 to the output
+    /// height - 1). Disjoint ranges may run on several threads at once.
     void ResizeLines(const TZelPictureBase& src, TZelPictureBase& dst, int first, int count) const;
 
 private:

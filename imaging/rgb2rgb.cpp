@@ -309,12 +309,15 @@ TRGBtoRGBConverter::~TRGBtoRGBConverter()
 
 bool TRGBtoRGBConverter::CanConvert(EPixelFormat src, EPixelFormat dst)
 {
-    return FormatInfo(src).color_space == CS_RGB && FormatInfo(dst).color_space == CS_RGB;
+    // PFMT_UNKNOWN's row says CS_RGB, but it describes no layout.
+    return IsKnownPixelFormat(src) && IsKnownPixelFormat(dst) && FormatInfo(src).color_space == CS_RGB && FormatInfo(dst).color_space == CS_RGB;
 }
 
 void TRGBtoRGBConverter::lineConvert(const TZelPictureBase& src, TZelPictureBase& dst,
                                      std::int32_t StartLine, std::int32_t StripeSize)
 {
+    if (EmptyStripe(src, StripeSize))
+        return;
     const std::uint8_t* s = GetPixelAddress(src, 0, 0, StartLine);
     std::uint8_t* d = GetPixelAddress(dst, 0, 0, StartLine);
     for (int line = 0; line < StripeSize; ++line) {
@@ -328,7 +331,7 @@ void TRGBtoRGBConverter::lineConvert(const TZelPictureBase& src, TZelPictureBase
 void TRGBtoRGBConverter::paletteConvert(const TZelPictureBase& src, TZelPictureBase& dst,
                                         std::int32_t StartLine, std::int32_t StripeSize)
 {
-    if (StripeSize <= 0)
+    if (EmptyStripe(src, StripeSize))
         return;
     FCurLine = 0;
     (this->*RGBToY)(src.data[1], PalPtr, PalSize);

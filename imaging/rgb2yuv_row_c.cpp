@@ -334,7 +334,7 @@ TColorSpaceConversionProc bindI420(const Table& t, int kernel)
     auto bind = [&t, rows, step](auto fn, bool alpha) -> TColorSpaceConversionProc {
         return [&t, rows, step, fn, alpha](const TZelPictureBase& s, TZelPictureBase& dd, int32_t start,
                                            int32_t stripe) {
-            if (stripe <= 0)
+            if (EmptyStripe(s, stripe))
                 return;
             fn(t, rows, step, s, dd, start, stripe);
             if (alpha)
@@ -352,7 +352,7 @@ TColorSpaceConversionProc bindWhole(const Table& t, void (*fn)(const Table&, con
                                                               TZelPictureBase&, int, int))
 {
     return [&t, fn](const TZelPictureBase& s, TZelPictureBase& d, int32_t start, int32_t stripe) {
-        if (stripe > 0)
+        if (!EmptyStripe(s, stripe))
             fn(t, s, d, start, stripe);
     };
 }

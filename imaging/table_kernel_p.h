@@ -36,7 +36,7 @@ template <class T, class Fn, class AlphaStep>
 TColorSpaceConversionProc BindTableStripe(const T& t, Fn fn, bool alpha, AlphaStep alphaStep)
 {
     return [&t, fn, alpha, alphaStep](const TZelPictureBase& s, TZelPictureBase& d, int32_t start, int32_t stripe) {
-        if (stripe <= 0)
+        if (EmptyStripe(s, stripe))
             return;
         fn(t, s, d, start, stripe);
         if (alpha)

@@ -253,7 +253,7 @@ TColorSpaceConversionProc vectorOr(const Table& t, TColorSpaceConversionProc pla
     const EPixelFormat s = t.src_pix;
     auto bind = [&t](auto fn) -> TColorSpaceConversionProc {
         return [&t, fn](const TZelPictureBase& a, TZelPictureBase& b, int32_t start, int32_t stripe) {
-            if (stripe > 0)
+            if (!EmptyStripe(a, stripe))
                 fn(t, a, b, start, stripe);
         };
     };
@@ -289,7 +289,7 @@ TColorSpaceConversionProc bindPacked(const Table& t, EPixelFormat src)
 {
     auto wrap = [&t](auto fn) -> TColorSpaceConversionProc {
         return [&t, fn](const TZelPictureBase& s, TZelPictureBase& d, int32_t start, int32_t stripe) {
-            if (stripe > 0)
+            if (!EmptyStripe(s, stripe))
                 fn(t, s, d, start, stripe);
         };
     };
@@ -333,7 +333,7 @@ TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, int kerne
         if (bpp != 32)
             return {};
         return [&t](const TZelPictureBase& a, TZelPictureBase& b, int32_t start, int32_t stripe) {
-            if (stripe > 0)
+            if (!EmptyStripe(a, stripe))
                 ayuvTo32(t, a, b, start, stripe);
         };
     }
@@ -356,7 +356,7 @@ TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, int kerne
             RowKernel rows = kernel == 3 ? I420ToRgb32Rows_Avx2 : kernel == 2 ? I420ToRgb32Rows_Sse2 : nullptr;
             if (kernel >= 1) {
                 return [&t, rows](const TZelPictureBase& a, TZelPictureBase& b, int32_t start, int32_t stripe) {
-                    if (stripe <= 0)
+                    if (EmptyStripe(a, stripe))
                         return;
                     i420To32(t, rows, a, b, start, stripe);
                     CopyAlphaPlane(t, a, b, start, stripe);

@@ -52,7 +52,7 @@ bool TYUVtoYUVConverter::CanConvert(EPixelFormat src, EPixelFormat dst)
 void TYUVtoYUVConverter::planarConvert(const TZelPictureBase& src, TZelPictureBase& dst,
                                        std::int32_t StartLine, std::int32_t StripeSize) const
 {
-    if (StripeSize <= 0)
+    if (EmptyStripe(src, StripeSize))
         return;
     const std::uint8_t* sy = GetPixelAddress(src, 0, 0, StartLine);
     std::uint8_t* dy = GetPixelAddress(dst, 0, 0, StartLine);
@@ -80,7 +80,7 @@ void TYUVtoYUVConverter::planarConvert(const TZelPictureBase& src, TZelPictureBa
 void TYUVtoYUVConverter::nv12Convert(const TZelPictureBase& src, TZelPictureBase& dst,
                                      std::int32_t StartLine, std::int32_t StripeSize) const
 {
-    if (StripeSize <= 0)
+    if (EmptyStripe(src, StripeSize))
         return;
     const TPictureOps& ops = PictureOps;
     for (int line = 0; line < StripeSize; ++line)
@@ -97,7 +97,7 @@ void TYUVtoYUVConverter::nv12Convert(const TZelPictureBase& src, TZelPictureBase
 void TYUVtoYUVConverter::packedConvert(const TZelPictureBase& src, TZelPictureBase& dst,
                                        std::int32_t StartLine, std::int32_t StripeSize) const
 {
-    if (StripeSize <= 0)
+    if (EmptyStripe(src, StripeSize))
         return;
     const bool lumaFirst = src_pix == PFMT_YUYV422;
     for (int l = 0; l < StripeSize / 2; ++l) {

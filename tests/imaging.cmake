@@ -11,4 +11,5 @@ zel_add_test(test_imaging TIMEOUT 120
     imaging/yuv2rgb_test.cpp
     imaging/registry_test.cpp
     imaging/rgb2yuv_test.cpp
+    imaging/picture_bounds_test.cpp
   LIBS zel_imaging PkgConfig::ZEL_TEST_AVUTIL)

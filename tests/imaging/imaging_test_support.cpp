@@ -1,17 +1,12 @@
 #include "imaging_test_support.h"
 
-#include "imaging/rgb2yuv_table.h"
-#include "imaging/yuv2rgb_table.h"
+#include "imaging/module.h"
 
 namespace zel::imaging::test {
 
-void startImaging()
-{
-    InitialiseCpuInfo();
-    InitialiseColorConversion({ConverterClassOf<TYUVToRGBTable>(), ConverterClassOf<TRGBToYUVTable>()});
-}
+void startImaging() { InitialiseImaging(); }
 
-void stopImaging() { FinaliseColorConversion(); }
+void stopImaging() { FinaliseImaging(); }
 
 const char* tierName(Tier t)
 {

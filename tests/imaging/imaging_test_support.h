@@ -11,7 +11,7 @@
 
 namespace zel::imaging::test {
 
-/// Identifies the processor and registers the converter classes.
+/// The library's own start-up (InitialiseImaging) and shutdown.
 void startImaging();
 void stopImaging();
 

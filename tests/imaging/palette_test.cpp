@@ -4,7 +4,7 @@
 
 #include "imaging/palette2yuv.h"
 #include "imaging/rgb2yuv_table.h"
-#include "imaging/resample_pictures.h"
+#include "imaging/guarded_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace zel::imaging {
 namespace {
 
-using test::TestPicture;
+using test::GuardedPicture;
 
 int weigh(const std::array<float, 9>& m, int row, int r, int g, int b)
 {
@@ -27,7 +27,7 @@ TEST(PaletteToYuv, EntriesFollowTheMatrixAndSaturate)
         bool full;
     };
     for (Case c : {Case{PFMT_YUV444P, false}, Case{PFMT_YUVJ444P, true}}) {
-        TestPicture src(PFMT_PAL8, 4, 1), dst(c.dst, 4, 1);
+        GuardedPicture src(PFMT_PAL8, 4, 1), dst(c.dst, 4, 1);
         // Entries 0..3: black, white, pure blue, pure red (bytes B, G, R, A).
         const std::uint8_t entries[4][4] = {{0, 0, 0, 9}, {255, 255, 255, 9}, {255, 0, 0, 9}, {0, 0, 255, 9}};
         for (int i = 0; i < 4; ++i) {
@@ -57,7 +57,7 @@ TEST(PaletteToYuv, LayoutsMapEveryIndex)
 {
     std::mt19937 rng(4);
     for (EPixelFormat s : {PFMT_PAL8, PFMT_PAL4, PFMT_PAL16}) {
-        TestPicture src(s, 7, 5);
+        GuardedPicture src(s, 7, 5);
         src.randomise(rng);
         TPaletteToYUVConverter ref(s, PFMT_AYUV, 0, 1, 1, YUVSTD_ITU_709);
         ref.BuildPalette(src->data[1]);
@@ -66,7 +66,7 @@ TEST(PaletteToYuv, LayoutsMapEveryIndex)
                                           : src.at(0, x, y) & (ref.FNColors - 1);
             return ref.FPalette + 4 * i;  // V, U, Y, A
         };
-        TestPicture ayuv(PFMT_AYUV, 7, 5), p420(PFMT_YUV420P, 7, 5, true);
+        GuardedPicture ayuv(PFMT_AYUV, 7, 5), p420(PFMT_YUV420P, 7, 5, true);
         TPaletteToYUVConverter(s, PFMT_AYUV, 0, 1, 1, YUVSTD_ITU_709).Convert(*src, *ayuv, 0, 5);
         TPaletteToYUVConverter(s, PFMT_YUV420P, 0, 1, 1, YUVSTD_ITU_709).Convert(*src, *p420, 0, 5);
         ASSERT_TRUE(p420.guardsIntact());
@@ -91,7 +91,7 @@ TEST(PaletteToYuv, LayoutsMapEveryIndex)
 
 TEST(PaletteToYuv, DestinationsServedWrittenNothingOrNotReady)
 {
-    TestPicture src(PFMT_PAL8, 4, 2), dst(PFMT_YUV422P, 4, 2);
+    GuardedPicture src(PFMT_PAL8, 4, 2), dst(PFMT_YUV422P, 4, 2);
     TPaletteToYUVConverter quiet(PFMT_PAL8, PFMT_YUV422P, 0, 1, 1, YUVSTD_SMPTE_170M);
     ASSERT_TRUE(quiet.Ready());
     quiet.Convert(*src, *dst, 0, 2);

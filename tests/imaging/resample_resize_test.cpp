@@ -7,7 +7,7 @@
 #include "imaging/resize.h"
 #include "imaging/scaler_loaders.h"
 #include "tasks/assertion.h"
-#include "imaging/resample_pictures.h"
+#include "imaging/guarded_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace zel::imaging {
 namespace {
 
-using test::TestPicture;
+using test::GuardedPicture;
 
 const EPixelFormat kFormats[] = {PFMT_YUV420P, PFMT_NV12, PFMT_YUV411P, PFMT_BGRA32,
                                  PFMT_RGB24,   PFMT_Y400A, PFMT_GRAY8};
@@ -43,7 +43,7 @@ TEST_F(ResizeTest, FlatPicturesStayFlatWithEveryInHouseKernel)
             continue;
         for (EPixelFormat f : kFormats) {
             for (const Size& s : kSizes) {
-                TestPicture src(f, s.sw, s.sh), dst(f, s.dw, s.dh);
+                GuardedPicture src(f, s.sw, s.sh), dst(f, s.dw, s.dh);
                 for (int p = 0; p < 4; ++p)
                     if (src->data[p])
                         src.fill(p, static_cast<std::uint8_t>(37 + 50 * p));
@@ -63,7 +63,7 @@ TEST_F(ResizeTest, FlatPicturesStayFlatWithEveryInHouseKernel)
 }
 
 // The continuous kernel in double precision, with the same edge rule.
-double reference(ResizeKernel kernel, const TestPicture& pic, TestPicture& mut, int sw, int sh, int dw,
+double reference(ResizeKernel kernel, const GuardedPicture& pic, GuardedPicture& mut, int sw, int sh, int dw,
                  int dh, int x, int y)
 {
     auto axis = [&](int src, int dst, int i, std::vector<std::pair<int, double>>& taps) {
@@ -98,7 +98,7 @@ TEST_F(ResizeTest, ResultsFollowTheContinuousKernels)
     for (EScaler scaler : {SCALER_ZEL_LINEAR, SCALER_ZEL_CUBIC, SCALER_ZEL_LANCZOS, SCALER_ZEL_BOX}) {
         const auto kernel = static_cast<ResizeKernel>(ScalerCatalogue[scaler].enum_);
         for (const Size& s : {Size{20, 14, 47, 33}, Size{48, 40, 17, 13}}) {
-            TestPicture src(PFMT_GRAY8, s.sw, s.sh), dst(PFMT_GRAY8, s.dw, s.dh);
+            GuardedPicture src(PFMT_GRAY8, s.sw, s.sh), dst(PFMT_GRAY8, s.dw, s.dh);
             // Picture-like content: a smooth pattern with some noise.
             for (int y = 0; y < s.sh; ++y)
                 for (int x = 0; x < s.sw; ++x)
@@ -127,7 +127,7 @@ TEST_F(ResizeTest, VectorKernelsGiveThePlainBytes)
         for (int w = 1; w <= 67; w += 6) {
             for (EScaler scaler : {SCALER_ZEL_LANCZOS, SCALER_ZEL_LINEAR, SCALER_ZEL_SPLINE}) {
                 const int h = 2 * (w % 5) + 3;
-                TestPicture src(f, w, h), plain(f, 71 - w, h + 4), vec(f, 71 - w, h + 4);
+                GuardedPicture src(f, w, h), plain(f, 71 - w, h + 4), vec(f, 71 - w, h + 4);
                 src.randomise(rng);
                 const TPictureResizer r(f, w, h, 71 - w, h + 4, scaler);
                 ResampleOps = ResampleOpsForLevel(0);
@@ -145,7 +145,7 @@ TEST_F(ResizeTest, VectorKernelsGiveThePlainBytes)
 TEST_F(ResizeTest, OutputStripesAddUpToTheWhole)
 {
     std::mt19937 rng(10);
-    TestPicture src(PFMT_YUV420P, 50, 37), whole(PFMT_YUV420P, 31, 45), parts(PFMT_YUV420P, 31, 45);
+    GuardedPicture src(PFMT_YUV420P, 50, 37), whole(PFMT_YUV420P, 31, 45), parts(PFMT_YUV420P, 31, 45);
     src.randomise(rng);
     const TPictureResizer r(PFMT_YUV420P, 50, 37, 31, 45, SCALER_ZEL_CUBIC);
     r.ResizeLines(*src, *whole, 0, 45);
@@ -176,7 +176,7 @@ TEST_F(ResizeTest, RowsUseLibswscaleOrTheirAlternative)
     for (EPixelFormat f : {PFMT_BGRA32, PFMT_ARGB32, PFMT_RGB24, PFMT_BGR24, PFMT_YUV420P, PFMT_YUV422P,
                            PFMT_YUV444P, PFMT_NV12, PFMT_NV21, PFMT_GRAY8}) {
         ASSERT_NE(SwsPixelFormatName(f), nullptr);
-        TestPicture src(f, 40, 32), viaSws(f, 20, 16), inHouse(f, 20, 16);
+        GuardedPicture src(f, 40, 32), viaSws(f, 20, 16), inHouse(f, 20, 16);
         const TPixelFormatInformation& info = FormatInfo(f);
         for (int p = 0; p < 4; ++p) {
             // Interleaved samples per pixel of the plane.

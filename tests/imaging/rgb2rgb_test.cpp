@@ -5,7 +5,7 @@
 
 #include "imaging/picture_ops.h"
 #include "imaging/rgb2rgb.h"
-#include "imaging/resample_pictures.h"
+#include "imaging/guarded_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace zel::imaging {
 namespace {
 
-using test::TestPicture;
+using test::GuardedPicture;
 
 struct Rgb {
     int r, g, b, a;
@@ -125,7 +125,7 @@ TEST_P(RgbToRgbPairs, EveryServedPairPlacesTheComponents)
             ASSERT_TRUE(conv.Ready()) << FormatInfo(s).name << " -> " << FormatInfo(d).name;
             for (int w : {1, 2, 3, 5, 8, 19, 33, 67}) {
                 const int h = 11;
-                TestPicture src(s, w, h), dst(d, w, h);
+                GuardedPicture src(s, w, h), dst(d, w, h);
                 src.randomise(rng);
                 conv.Convert(*src, *dst, 0, h);
                 ASSERT_TRUE(dst.guardsIntact());
@@ -178,7 +178,7 @@ TEST(RgbToRgb, SameFormatCopiesExactlyTheLineBytes)
 {
     std::mt19937 rng(1);
     for (EPixelFormat f : {PFMT_RGB24, PFMT_BGRA32, PFMT_RGB565LE, PFMT_RGB4}) {
-        TestPicture src(f, 7, 3), dst(f, 7, 3);
+        GuardedPicture src(f, 7, 3), dst(f, 7, 3);
         src.randomise(rng);
         TRGBtoRGBConverter conv(f, f, 0, 1, 1, YUVSTD_SMPTE_170M);
         ASSERT_TRUE(conv.Ready());
@@ -193,7 +193,7 @@ TEST(RgbToRgb, DitherRestartsWithEachStripe)
 {
     // A flat colour dithers into the matrix pattern; a stripe starting at line
     // 3 starts the pattern again from its first row.
-    TestPicture src(PFMT_BGRA32, 16, 12), whole(PFMT_RGB8, 16, 12), striped(PFMT_RGB8, 16, 12);
+    GuardedPicture src(PFMT_BGRA32, 16, 12), whole(PFMT_RGB8, 16, 12), striped(PFMT_RGB8, 16, 12);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 64; ++x)
             src.at(0, x, y) = 100;
@@ -225,7 +225,7 @@ TEST(RgbToRgb, PaletteEntriesAreWrittenUnchanged)
     std::mt19937 rng(3);
     for (auto [s, d] : {std::pair{PFMT_PAL8, PFMT_BGRA32}, std::pair{PFMT_PAL4, PFMT_RGB24},
                         std::pair{PFMT_PAL16, PFMT_ARGB32}, std::pair{PFMT_PAL2, PFMT_BGR24}}) {
-        TestPicture src(s, 9, 5), dst(d, 9, 5);
+        GuardedPicture src(s, 9, 5), dst(d, 9, 5);
         src.randomise(rng);
         TRGBtoRGBConverter conv(s, d, 0, 1, 1, YUVSTD_SMPTE_170M);
         ASSERT_TRUE(conv.Ready());

@@ -8,7 +8,7 @@
 #include "imaging/stripes.h"
 #include "imaging/yuv2rgb_table.h"
 #include "imaging/yuv2yuv.h"
-#include "imaging/resample_pictures.h"
+#include "imaging/guarded_picture.h"
 #include "tasks/taskpool.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 namespace zel::imaging {
 namespace {
 
-using test::TestPicture;
+using test::GuardedPicture;
 
 struct PairCase {
     const char* name;
@@ -80,7 +80,7 @@ TEST(Stripes, StripedOutputEqualsOneWholeCall)
         for (const PairCase& c : cases) {
             for (int stripes : {0, 1, 3, 7}) {
                 const int w = 67, h = 45;
-                TestPicture src(c.src, w, h), whole(c.dst, w, h), striped(c.dst, w, h);
+                GuardedPicture src(c.src, w, h), whole(c.dst, w, h), striped(c.dst, w, h);
                 src.randomise(rng);
                 auto conv = c.make();
                 ASSERT_TRUE(conv->Ready()) << c.name;
@@ -126,7 +126,7 @@ TEST(Stripes, EveryStripeRunsOnceBeforeTheReturn)
 TEST(Stripes, UnservedPairIsRefused)
 {
     TYUVtoYUVConverter conv(PFMT_NV21, PFMT_YUV420P, 0, 1, 1, YUVSTD_SMPTE_170M);
-    TestPicture src(PFMT_NV21, 8, 8), dst(PFMT_YUV420P, 8, 8);
+    GuardedPicture src(PFMT_NV21, 8, 8), dst(PFMT_YUV420P, 8, 8);
     EXPECT_FALSE(ConvertInStripes(conv, *src, *dst, 2, nullptr));
 }
 

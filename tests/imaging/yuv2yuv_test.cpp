@@ -6,7 +6,7 @@
 #include "imaging/converter.h"
 #include "imaging/picture_ops.h"
 #include "imaging/yuv2yuv.h"
-#include "imaging/resample_pictures.h"
+#include "imaging/guarded_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,49 +15,49 @@
 namespace zel::imaging {
 namespace {
 
-using test::TestPicture;
+using test::GuardedPicture;
 
 // Expected destination samples: luma at (x, y) and chroma of plane p at the
 // 4:2:0 position (cx, cy), read from the source picture.
 struct Reference {
     EPixelFormat src;
-    std::function<int(TestPicture&, int x, int y)> luma;
-    std::function<int(TestPicture&, int p, int cx, int cy)> chroma;
+    std::function<int(GuardedPicture&, int x, int y)> luma;
+    std::function<int(GuardedPicture&, int p, int cx, int cy)> chroma;
 };
 
 std::vector<Reference> references()
 {
-    auto copyY = [](TestPicture& s, int x, int y) { return int{s.at(0, x, y)}; };
-    auto fullY = [](TestPicture& s, int x, int y) { return int{Y_FullToLimited[s.at(0, x, y)]}; };
+    auto copyY = [](GuardedPicture& s, int x, int y) { return int{s.at(0, x, y)}; };
+    auto fullY = [](GuardedPicture& s, int x, int y) { return int{Y_FullToLimited[s.at(0, x, y)]}; };
     auto packedY = [](int offset) {
-        return [offset](TestPicture& s, int x, int y) { return int{s.at(0, 2 * x + offset, y)}; };
+        return [offset](GuardedPicture& s, int x, int y) { return int{s.at(0, 2 * x + offset, y)}; };
     };
     auto packedC = [](int uOffset) {
-        return [uOffset](TestPicture& s, int p, int cx, int cy) {
+        return [uOffset](GuardedPicture& s, int p, int cx, int cy) {
             const int o = 4 * cx + uOffset + (p == 2 ? 2 : 0);
             return (s.at(0, o, 2 * cy) + s.at(0, o, 2 * cy + 1)) >> 1;
         };
     };
     return {
-        {PFMT_YUV420P, copyY, [](TestPicture& s, int p, int cx, int cy) { return int{s.at(p, cx, cy)}; }},
+        {PFMT_YUV420P, copyY, [](GuardedPicture& s, int p, int cx, int cy) { return int{s.at(p, cx, cy)}; }},
         {PFMT_YUV422P, copyY,
-         [](TestPicture& s, int p, int cx, int cy) { return (s.at(p, cx, 2 * cy) + s.at(p, cx, 2 * cy + 1)) >> 1; }},
+         [](GuardedPicture& s, int p, int cx, int cy) { return (s.at(p, cx, 2 * cy) + s.at(p, cx, 2 * cy + 1)) >> 1; }},
         {PFMT_YUV440P, copyY,
-         [](TestPicture& s, int p, int cx, int cy) { return (s.at(p, 2 * cx, cy) + s.at(p, 2 * cx + 1, cy)) >> 1; }},
+         [](GuardedPicture& s, int p, int cx, int cy) { return (s.at(p, 2 * cx, cy) + s.at(p, 2 * cx + 1, cy)) >> 1; }},
         {PFMT_YUV444P, copyY,
-         [](TestPicture& s, int p, int cx, int cy) {
+         [](GuardedPicture& s, int p, int cx, int cy) {
              return (s.at(p, 2 * cx, 2 * cy) + s.at(p, 2 * cx + 1, 2 * cy) + s.at(p, 2 * cx, 2 * cy + 1) +
                      s.at(p, 2 * cx + 1, 2 * cy + 1)) >> 2;
          }},
-        {PFMT_YUV410P, copyY, [](TestPicture& s, int p, int cx, int cy) { return int{s.at(p, cx / 2, cy / 2)}; }},
+        {PFMT_YUV410P, copyY, [](GuardedPicture& s, int p, int cx, int cy) { return int{s.at(p, cx / 2, cy / 2)}; }},
         {PFMT_YUV411P, copyY,
-         [](TestPicture& s, int p, int cx, int cy) { return (s.at(p, cx / 2, 2 * cy) + s.at(p, cx / 2, 2 * cy + 1)) >> 1; }},
-        {PFMT_NV12, copyY, [](TestPicture& s, int p, int cx, int cy) { return int{s.at(1, 2 * cx + p - 1, cy)}; }},
+         [](GuardedPicture& s, int p, int cx, int cy) { return (s.at(p, cx / 2, 2 * cy) + s.at(p, cx / 2, 2 * cy + 1)) >> 1; }},
+        {PFMT_NV12, copyY, [](GuardedPicture& s, int p, int cx, int cy) { return int{s.at(1, 2 * cx + p - 1, cy)}; }},
         {PFMT_YUYV422, packedY(0), packedC(1)},
         {PFMT_UYVY422, packedY(1), packedC(0)},
-        {PFMT_YUVJ420P, fullY, [](TestPicture& s, int p, int cx, int cy) { return int{UV_FullToLimited[s.at(p, cx, cy)]}; }},
+        {PFMT_YUVJ420P, fullY, [](GuardedPicture& s, int p, int cx, int cy) { return int{UV_FullToLimited[s.at(p, cx, cy)]}; }},
         {PFMT_YUVJ422P, fullY,
-         [](TestPicture& s, int p, int cx, int cy) {
+         [](GuardedPicture& s, int p, int cx, int cy) {
              return int{UV_FullToLimited[(s.at(p, cx, 2 * cy) + s.at(p, cx, 2 * cy + 1)) >> 1]};
          }},
     };
@@ -79,7 +79,7 @@ TEST_P(YuvToYuvSources, MatchTheReference)
     for (const Reference& r : references()) {
         // Sizes that are whole 4 x 4 cells, odd ones and a wide one.
         for (auto [w, h] : {std::pair{8, 8}, std::pair{13, 9}, std::pair{67, 5}}) {
-            TestPicture src(r.src, w, h), dst(PFMT_YUV420P, w, h);
+            GuardedPicture src(r.src, w, h), dst(PFMT_YUV420P, w, h);
             src.randomise(rng);
             TYUVtoYUVConverter conv(r.src, PFMT_YUV420P, 0, 1, 1, YUVSTD_SMPTE_170M);
             ASSERT_TRUE(conv.Ready()) << FormatInfo(r.src).name;
@@ -115,7 +115,7 @@ TEST(YuvToYuv, RuleValues)
 {
     FillRangeTables();
     // 4:4:4 chroma 10, 11, 12, 13 in a 2 x 2 block: truncated mean 11.
-    TestPicture s444(PFMT_YUV444P, 2, 2), d(PFMT_YUV420P, 2, 2);
+    GuardedPicture s444(PFMT_YUV444P, 2, 2), d(PFMT_YUV420P, 2, 2);
     s444.fill(0, 0);
     const std::uint8_t block[] = {10, 11, 12, 13};
     for (int i = 0; i < 4; ++i)
@@ -124,7 +124,7 @@ TEST(YuvToYuv, RuleValues)
     EXPECT_EQ(d.at(1, 0, 0), 11);
     EXPECT_EQ(d.at(2, 0, 0), 11);
     // Full-range luma 0 and 255 become 16 and 235.
-    TestPicture j(PFMT_YUVJ420P, 2, 2);
+    GuardedPicture j(PFMT_YUVJ420P, 2, 2);
     j.fill(1, 128);
     j.fill(2, 128);
     j.at(0, 0, 0) = 0;
@@ -142,7 +142,7 @@ TEST(YuvToYuv, AlphaIsCopiedOrMadeOpaque)
     for (EPixelFormat s : {PFMT_YUV444P, PFMT_YUVJ420P, PFMT_NV12, PFMT_YUYV422}) {
         for (bool srcAlpha : {false, true}) {
             const bool planar = FormatInfo(s).pixel_type == PT_PLANAR;
-            TestPicture src(s, 6, 4, srcAlpha && planar), dst(PFMT_YUV420P, 6, 4, true);
+            GuardedPicture src(s, 6, 4, srcAlpha && planar), dst(PFMT_YUV420P, 6, 4, true);
             src.randomise(rng);
             TYUVtoYUVConverter(s, PFMT_YUV420P, 0, 1, 1, YUVSTD_SMPTE_170M).Convert(*src, *dst, 0, 4);
             for (int y = 0; y < 4; ++y)

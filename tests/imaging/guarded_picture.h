@@ -14,10 +14,11 @@ namespace zel::imaging::test {
 
 inline constexpr std::uint8_t kGuard = 0xc5;
 
-/// A picture over test-owned plane buffers.
-class TestPicture {
+/// A picture over test-owned plane buffers, guard bytes around each plane.
+class GuardedPicture {
 public:
-    TestPicture(EPixelFormat fmt, int width, int height, bool withAlpha = false)
+    /// `lead` guard bytes (at least 3) come before each plane, 29 or more after it.
+    GuardedPicture(EPixelFormat fmt, int width, int height, bool withAlpha = false, std::size_t lead = 3)
     {
         const TPixelFormatInformation& info = FormatInfo(fmt);
         m_pic.pixel_format = fmt;
@@ -50,8 +51,8 @@ public:
             if (!bytes[p])
                 continue;
             const int ls = bytes[p] + 13 + 2 * p;
-            m_buf[p].assign(static_cast<std::size_t>(ls) * lines[p] + 32, kGuard);
-            m_pic.data[p] = m_buf[p].data() + 3 + p;
+            m_buf[p].assign(static_cast<std::size_t>(ls) * lines[p] + 29 + lead, kGuard);
+            m_pic.data[p] = m_buf[p].data() + lead + p;
             m_pic.linesize[p] = ls;
             m_bytes[p] = bytes[p];
             m_lines[p] = lines[p];
