@@ -71,7 +71,7 @@ QString TStarterItem::Picture() const
 
 QString TStarterItem::FullFURL() const
 {
-    return QStringLiteral("http://") + update::makerWebHost() + QStringLiteral("/products/") + FURL +
+    return update::makerWebBase() + QStringLiteral("/products/") + FURL +
            QStringLiteral("?from=starter_v5");
 }
 

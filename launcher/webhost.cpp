@@ -1,5 +1,6 @@
 #include "launcher/webhost.h"
 
+#include "platform/debugout.h"
 #include "platform/shell.h"
 #include "update/products.h"
 
@@ -12,12 +13,14 @@ QString homePageAddress()
 
 int openAddress(const QString &address)
 {
-    const int result = platform::shellExecute(QStringLiteral("open"), address, QString(), QString(),
-                                              platform::kShowNormal);
-    if (result > 32 || address.contains(QLatin1String("://")))
-        return result;
-    return platform::shellExecute(QStringLiteral("open"), QStringLiteral("http://") + address, QString(),
-                                  QString(), platform::kShowNormal);
+    // A host name without a scheme is a web address; handed to the shell as
+    // it is, it would first be looked up as a file in the current folder.
+    const QString url = platform::webAddress(address);
+    if (url.isEmpty()) {
+        platform::outputDebugString(QStringLiteral("launcher: not a web address, not opened: %1").arg(address));
+        return platform::ShellResult::FileNotFound;
+    }
+    return platform::shellExecute(QStringLiteral("open"), url, QString(), QString(), platform::kShowNormal);
 }
 
 } // namespace zel::launcher

@@ -10,9 +10,10 @@ namespace zel::launcher {
 /// without a scheme, and "?autoDetectLang=1".
 QString homePageAddress();
 
-/// Hands an address to the shell's "open". When the shell cannot open a
-/// host name without a scheme ("www.host?x"), it is handed on once more as
-/// an "http://" address, as a browser would read it. Answers the shell's result.
+/// Hands a web address to the shell's "open". A host name without a scheme
+/// ("www.host?x") is opened as an "http://" address (platform::webAddress);
+/// a text that is no web address is refused with a message on the debugger
+/// output. Answers the shell's result.
 int openAddress(const QString &address);
 
 } // namespace zel::launcher

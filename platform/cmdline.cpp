@@ -109,4 +109,84 @@ QString joinCommandLine(const QStringList &arguments)
     return quoted.join(QLatin1Char(' '));
 }
 
+QStringList splitExecLine(const QString &line, bool *ok)
+{
+    QStringList args;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else if (c == QLatin1Char('\\') && i + 1 < line.size()
+                       && QStringView(u"\"`$\\").contains(line.at(i + 1))) {
+                current.append(line.at(++i));
+            } else {
+                current.append(c);
+            }
+        } else if (isBlank(c) || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            if (inArgument)
+                args.append(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            inArgument = true;
+            if (c == QLatin1Char('"'))
+                quoted = true;
+            else
+                current.append(c);
+        }
+    }
+    if (quoted) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    if (inArgument)
+        args.append(current);
+    if (ok)
+        *ok = true;
+    return args;
+}
+
+QStringList execArguments(const QStringList &execLine, const QString &target)
+{
+    QStringList args;
+    bool placed = false;
+    for (const QString &arg : execLine) {
+        static const QStringList kTargetCodes = {QStringLiteral("%u"), QStringLiteral("%U"), QStringLiteral("%f"),
+                                                 QStringLiteral("%F")};
+        if (kTargetCodes.contains(arg)) {
+            args.append(target);
+            placed = true;
+            continue;
+        }
+        if (arg.size() == 2 && arg.at(0) == QLatin1Char('%') && arg.at(1) != QLatin1Char('%'))
+            continue; // a field code of its own that we have no value for
+        // Field codes inside a longer argument: "%%" is a percent sign, the
+        // target codes expand in place, the others (deprecated or about a
+        // desktop file we do not have) vanish.
+        QString expanded;
+        for (qsizetype i = 0; i < arg.size(); ++i) {
+            if (arg.at(i) != QLatin1Char('%') || i + 1 >= arg.size()) {
+                expanded.append(arg.at(i));
+                continue;
+            }
+            const QChar code = arg.at(++i);
+            if (code == QLatin1Char('%')) {
+                expanded.append(code);
+            } else if (QStringView(u"uUfF").contains(code)) {
+                expanded.append(target);
+                placed = true;
+            }
+        }
+        args.append(expanded);
+    }
+    if (!placed)
+        args.append(target);
+    return args;
+}
+
 } // namespace zel::platform

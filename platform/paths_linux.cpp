@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <mutex>
 
@@ -53,30 +52,24 @@ static DriveConfig readDriveConfig(const QString &prefix)
     DriveConfig config;
     config.folders[QLatin1Char('C')] = prefix + QStringLiteral("/drive_c");
     config.folders[QLatin1Char('Z')] = QStringLiteral("/");
-    const QString file = prefix + QStringLiteral("/drives.ini");
-    if (QFileInfo::exists(file)) {
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("drives"));
-        for (const QString &key : ini.childKeys()) {
-            const QChar letter = key.size() >= 1 ? upperLetter(key.at(0)) : QChar();
-            const QString folder = ini.value(key).toString();
-            if (letter.isNull() || folder.isEmpty())
-                continue;
-            config.folders[letter] = QDir::cleanPath(QDir(prefix).absoluteFilePath(folder));
-        }
-        ini.endGroup();
-        ini.beginGroup(QStringLiteral("types"));
-        static const QHash<QString, DriveType> kTypes = {
-            {QStringLiteral("fixed"), DriveType::Fixed},     {QStringLiteral("removable"), DriveType::Removable},
-            {QStringLiteral("remote"), DriveType::Remote},   {QStringLiteral("cdrom"), DriveType::CdRom},
-            {QStringLiteral("ramdisk"), DriveType::RamDisk},
-        };
-        for (const QString &key : ini.childKeys()) {
-            const QChar letter = key.size() >= 1 ? upperLetter(key.at(0)) : QChar();
-            const auto it = kTypes.find(ini.value(key).toString().trimmed().toLower());
-            if (!letter.isNull() && it != kTypes.end())
-                config.types[letter] = *it;
-        }
+    const KeyFile ini = KeyFile::fromFile(prefix + QStringLiteral("/drives.ini"));
+    for (const QString &key : ini.keys(QStringLiteral("drives"))) {
+        const QChar letter = key.size() >= 1 ? upperLetter(key.at(0)) : QChar();
+        const QString folder = ini.value(QStringLiteral("drives"), key);
+        if (letter.isNull() || folder.isEmpty())
+            continue;
+        config.folders[letter] = QDir::cleanPath(QDir(prefix).absoluteFilePath(folder));
+    }
+    static const QHash<QString, DriveType> kTypes = {
+        {QStringLiteral("fixed"), DriveType::Fixed},     {QStringLiteral("removable"), DriveType::Removable},
+        {QStringLiteral("remote"), DriveType::Remote},   {QStringLiteral("cdrom"), DriveType::CdRom},
+        {QStringLiteral("ramdisk"), DriveType::RamDisk},
+    };
+    for (const QString &key : ini.keys(QStringLiteral("types"))) {
+        const QChar letter = key.size() >= 1 ? upperLetter(key.at(0)) : QChar();
+        const auto it = kTypes.find(ini.value(QStringLiteral("types"), key).toLower());
+        if (!letter.isNull() && it != kTypes.end())
+            config.types[letter] = *it;
     }
     if (config.folders.value(QLatin1Char('C')) == prefix + QStringLiteral("/drive_c"))
         QDir().mkpath(prefix + QStringLiteral("/drive_c"));

@@ -7,10 +7,12 @@
 //
 // The opener is $ZEL_OPENER, else "opener" in the prefix's shell.ini
 // ([shell] section), else xdg-open. The runner is $ZEL_RUNNER, else "runner"
-// in shell.ini, else wine when it is on PATH. Both are host command lines
-// (split like a POSIX shell would, without running one); the target is
-// appended as the last argument (for the runner: the program, then its
-// parameters).
+// in shell.ini, else wine when it is on PATH. Both are host command lines,
+// split by the desktop-entry "Exec" quoting rules without running a shell
+// (`opener=/usr/local/bin/open "two words"` gives two arguments); the target
+// takes the place of a %u or %f field code, else it is appended as the last
+// argument (for the runner: the program, then its parameters). A helper that
+// cannot be started is reported on the debugger output.
 
 #include <QString>
 
@@ -39,6 +41,21 @@ constexpr int kShowNormal = 1;
 /// command line after its name; `directory` the working directory (empty:
 /// the current directory). Does not wait for the started process; it is
 /// reaped when it ends. When `pid` is given it receives the started process.
+/// True for a host name as a web address carries it: dot-separated labels of
+/// letters, digits and "-" (or an IPv4 address), with an optional ":port".
+/// "www.zel.example", "127.0.0.1:8123" and "localhost" are host names;
+/// anything with blanks, line breaks or other characters is not.
+bool isHostName(const QString &text);
+
+/// The web address that a text handed to "open" stands for: an "http://" or
+/// "https://" address as it is; a host name with an optional path, query or
+/// fragment ("www.zel.example?autoDetectLang=1") with "http://" before it,
+/// as a browser reads it; an empty string for anything else (another
+/// scheme, a file path, blanks or line breaks). Callers that hand such texts
+/// to the shell take this first, so that the shell never looks a host name
+/// up as a file in the current folder or on the PATH.
+QString webAddress(const QString &text);
+
 int shellExecute(const QString &operation, const QString &file, const QString &parameters = QString(),
                  const QString &directory = QString(), int showCmd = kShowNormal, pid_t *pid = nullptr);
 

@@ -2,7 +2,7 @@
 //
 // No shell ever runs: the target's parameters are split by the Windows rules
 // into an argument vector, and the opener and runner command lines are split
-// by Qt's POSIX-style splitter. A started process is not waited for; a
+// by the desktop-entry "Exec" rules. A started process is not waited for; a
 // detached thread per child reaps it when it ends, so no zombie is left and
 // no process-wide SIGCHLD handling (which Qt's own process code relies on) is
 // disturbed.
@@ -10,6 +10,7 @@
 #include "platform/shell.h"
 
 #include "platform/cmdline.h"
+#include "platform/debugout.h"
 #include "platform/paths.h"
 #include "platform/prefix.h"
 
@@ -18,8 +19,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -109,23 +110,50 @@ int spawn(const QStringList &argv, const QString &workDir, pid_t *pidOut)
 }
 
 // A configured host command line: the environment variable, else the key of
-// the prefix's shell.ini, else `fallback`.
+// the prefix's shell.ini, else `fallback`; split by the desktop-entry "Exec"
+// rules, so quotes and blanks mean what they mean in a .desktop file. An
+// unterminated quote is reported and leaves no command.
 QStringList configuredCommand(const char *variable, const QString &key, const QString &fallback)
 {
     QString command = qEnvironmentVariable(variable);
+    QString origin = QString::fromLatin1(variable);
     if (command.isEmpty()) {
-        const QString file = prefixPath(QStringLiteral("shell.ini"));
-        if (QFileInfo::exists(file))
-            command = QSettings(file, QSettings::IniFormat).value(QStringLiteral("shell/") + key).toString();
+        command = KeyFile::fromPrefix(QStringLiteral("shell.ini")).value(QStringLiteral("shell"), key);
+        origin = QStringLiteral("shell.ini ") + key;
     }
     if (command.isEmpty())
-        command = fallback;
-    return QProcess::splitCommand(command);
+        return QStringList(fallback);
+    bool ok = false;
+    const QStringList args = splitExecLine(command, &ok);
+    if (!ok)
+        outputDebugString(QStringLiteral("shell: the %1 command has an unterminated quote: %2").arg(origin, command));
+    return args;
 }
 
-QStringList openerCommand()
+// Starts a helper (the opener or the runner) on `target`; says on the
+// debugger output when the helper itself cannot be started, since otherwise
+// nothing would show that nothing was opened.
+int spawnHelper(const char *what, const QStringList &command, const QString &target, const QStringList &parameters,
+                const QString &workDir, pid_t *pid)
 {
-    return configuredCommand("ZEL_OPENER", QStringLiteral("opener"), QStringLiteral("xdg-open"));
+    if (command.isEmpty() || command.first().isEmpty()) {
+        outputDebugString(QStringLiteral("shell: no %1 is configured to open %2").arg(QLatin1String(what), target));
+        return ShellResult::NoAssociation;
+    }
+    const int result = spawn(execArguments(command, target) + parameters, workDir, pid);
+    if (result <= 32)
+        outputDebugString(QStringLiteral("shell: cannot start the %1 \"%2\" (%3) to open %4")
+                              .arg(QLatin1String(what), command.first(),
+                                   result == ShellResult::FileNotFound ? QStringLiteral("no such program")
+                                                                       : QStringLiteral("error %1").arg(result),
+                                   target));
+    return result;
+}
+
+int openWithOpener(const QString &target, const QString &workDir, pid_t *pid)
+{
+    return spawnHelper("opener", configuredCommand("ZEL_OPENER", QStringLiteral("opener"), QStringLiteral("xdg-open")),
+                       target, {}, workDir, pid);
 }
 
 QStringList runnerCommand()
@@ -182,6 +210,31 @@ FileKind classify(const QString &host)
 
 } // namespace
 
+bool isHostName(const QString &text)
+{
+    static const QRegularExpression host(QStringLiteral(
+        "^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*"
+        "(?::[0-9]{1,5})?$"));
+    return text.size() <= 260 && host.match(text).hasMatch();
+}
+
+QString webAddress(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return QString();
+    }
+    static const QRegularExpression web(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
+    if (web.match(text).hasMatch())
+        return isHostName(QUrl(text).authority()) ? text : QString();
+    // A host with a port reads like a scheme ("localhost:9"), so the host
+    // shape is tried before the scheme is refused.
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    if (!isHostName(end < 0 ? text : text.left(end)))
+        return QString();
+    return QStringLiteral("http://") + text;
+}
+
 int shellExecute(const QString &operation, const QString &file, const QString &parameters, const QString &directory,
                  int showCmd, pid_t *pid)
 {
@@ -200,7 +253,7 @@ int shellExecute(const QString &operation, const QString &file, const QString &p
     }
 
     if (isUrl(file))
-        return spawn(openerCommand() << file, workDir, pid);
+        return openWithOpener(file, workDir, pid);
 
     const QString host = locate(file, workDir);
     if (host.isEmpty())
@@ -209,21 +262,17 @@ int shellExecute(const QString &operation, const QString &file, const QString &p
     if (!info.exists())
         return info.dir().exists() ? ShellResult::FileNotFound : ShellResult::PathNotFound;
     if (info.isDir())
-        return spawn(openerCommand() << host, workDir, pid);
+        return openWithOpener(host, workDir, pid);
 
     switch (classify(host)) {
     case FileKind::Native:
         return spawn(QStringList(host) + splitCommandLine(parameters), workDir, pid);
-    case FileKind::Windows: {
-        const QStringList runner = runnerCommand();
-        if (runner.isEmpty())
-            return ShellResult::NoAssociation;
-        return spawn(runner + QStringList(host) + splitCommandLine(parameters), workDir, pid);
-    }
+    case FileKind::Windows:
+        return spawnHelper("runner", runnerCommand(), host, splitCommandLine(parameters), workDir, pid);
     case FileKind::Document:
         break;
     }
-    return spawn(openerCommand() << host, workDir, pid);
+    return openWithOpener(host, workDir, pid);
 }
 
 } // namespace zel::platform

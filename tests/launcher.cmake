@@ -1,5 +1,5 @@
 zel_add_test(test_launcher
-  SOURCES launcher/catalogue_test.cpp
+  SOURCES launcher/catalogue_test.cpp launcher/webhost_test.cpp
   LIBS zel_launcher
   TIMEOUT 60)
 

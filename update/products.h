@@ -35,11 +35,18 @@ extern std::array<TZelProduct, kProductCount> Products;
 
 /// The maker's web host name (no scheme, no slash; it may carry a port):
 /// $ZEL_WEB_HOST when set, else "web" in the [hosts] section of the prefix's
-/// hosts.ini, else "www.zel.example". Read at every call, so that tests can
-/// point the catalogue's pages at a local server.
+/// hosts.ini, else "www.zel.example". Either may name the scheme
+/// ("https://host"). A value that is no host name (blanks, a line break,
+/// another scheme, a path) is refused with a message on the debugger output
+/// and the next source is used. Read at every call, so that tests can point
+/// the catalogue's pages at a local server.
 QString makerWebHost();
 
-/// The site base URL: "http://" + makerWebHost() + "/".
+/// The configured scheme and host: "http://" + makerWebHost(), or
+/// "https://" + makerWebHost() when the configuration names https.
+QString makerWebBase();
+
+/// The site base URL: makerWebBase() + "/".
 QString siteBaseUrl();
 
 /// The row of the running program, or nullptr when no row matches. The first

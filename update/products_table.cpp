@@ -7,10 +7,11 @@
 
 #include "update/products.h"
 
+#include "platform/debugout.h"
 #include "platform/prefix.h"
+#include "platform/shell.h"
 
-#include <QFileInfo>
-#include <QSettings>
+#include <QRegularExpression>
 
 namespace zel::update {
 
@@ -37,24 +38,67 @@ TZelProduct row(qint32 id, const char *name, const char *exe, const char *regPat
 }
 } // namespace
 
+namespace {
+
+// The configured web host with its scheme: $ZEL_WEB_HOST, else "web" in the
+// prefix's hosts.ini, else the default. A value that is not a host name
+// (with an optional "http://" or "https://") is refused with a message and
+// the next source is used, so that no configured text can make a web
+// address point at something else.
+struct WebHost {
+    QString scheme;
+    QString host;
+};
+
+WebHost configuredWebHost()
+{
+    const QList<std::pair<QString, QString>> sources = {
+        {QStringLiteral("ZEL_WEB_HOST"), qEnvironmentVariable("ZEL_WEB_HOST")},
+        {QStringLiteral("hosts.ini"),
+         platform::KeyFile::fromPrefix(QStringLiteral("hosts.ini")).value(QStringLiteral("hosts"), QStringLiteral("web"))},
+    };
+    static const QRegularExpression scheme(QStringLiteral("^(https?)://"), QRegularExpression::CaseInsensitiveOption);
+    for (const auto &[origin, raw] : sources) {
+        // Blanks around a value are the file's or the shell's; a line break
+        // is never part of a host name.
+        const bool lineBreak = raw.contains(QLatin1Char('\n')) || raw.contains(QLatin1Char('\r'));
+        const QString value = raw.trimmed();
+        if (value.isEmpty() && !lineBreak)
+            continue;
+        WebHost web{QStringLiteral("http"), value};
+        const QRegularExpressionMatch m = scheme.match(value);
+        if (m.hasMatch()) {
+            web.scheme = m.captured(1).toLower();
+            web.host = value.mid(m.capturedLength());
+            if (web.host.endsWith(QLatin1Char('/')))
+                web.host.chop(1);
+        }
+        if (!lineBreak && platform::isHostName(web.host))
+            return web;
+        platform::outputDebugString(
+            QStringLiteral("%1: the web host \"%2\" is not a host name (with an optional http:// or https://); "
+                           "ignored")
+                .arg(origin, raw));
+    }
+    return {QStringLiteral("http"), QString::fromUtf8(kHost)};
+}
+
+} // namespace
+
 QString makerWebHost()
 {
-    const QString env = qEnvironmentVariable("ZEL_WEB_HOST").trimmed();
-    if (!env.isEmpty())
-        return env;
-    const QString file = platform::prefixPath(QStringLiteral("hosts.ini"));
-    if (QFileInfo::exists(file)) {
-        const QSettings ini(file, QSettings::IniFormat);
-        const QString host = ini.value(QStringLiteral("hosts/web")).toString().trimmed();
-        if (!host.isEmpty())
-            return host;
-    }
-    return QString::fromUtf8(kHost);
+    return configuredWebHost().host;
+}
+
+QString makerWebBase()
+{
+    const WebHost web = configuredWebHost();
+    return web.scheme + QStringLiteral("://") + web.host;
 }
 
 QString siteBaseUrl()
 {
-    return QStringLiteral("http://") + makerWebHost() + QLatin1Char('/');
+    return makerWebBase() + QLatin1Char('/');
 }
 
 std::array<TZelProduct, kProductCount> Products = {

@@ -4,7 +4,9 @@
 
 namespace {
 
+using zel::platform::execArguments;
 using zel::platform::joinCommandLine;
+using zel::platform::splitExecLine;
 using zel::platform::splitCommandLine;
 
 struct SplitCase {
@@ -47,6 +49,46 @@ TEST(JoinCommandLine, SplitsBackToTheSameArguments)
     EXPECT_EQ(splitCommandLine(joinCommandLine(args)), args) << joinCommandLine(args).toStdString();
     for (const QString &a : args)
         EXPECT_EQ(splitCommandLine(joinCommandLine({a})), QStringList{a}) << a.toStdString();
+}
+
+struct ExecCase {
+    const char *line;
+    bool ok;
+    QStringList args;
+};
+
+TEST(SplitExecLine, FollowsTheDesktopEntryQuotingRules)
+{
+    const QList<ExecCase> table = {
+        {R"(/usr/local/bin/open "two words")", true, {"/usr/local/bin/open", "two words"}},
+        {"  a \t b  ", true, {"a", "b"}},
+        {R"(opener --flag;not-a-comment $HOME ~ 'single')", true, {"opener", "--flag;not-a-comment", "$HOME", "~", "'single'"}},
+        {R"("esc \" \` \$ \\ \n" x)", true, {R"(esc " ` $ \ \n)", "x"}},
+        {R"(a"b c"d)", true, {"ab cd"}},
+        {R"("")", true, {""}},
+        {R"(C:\path\x.exe)", true, {R"(C:\path\x.exe)"}},
+        {"", true, {}},
+        {R"(open "unterminated)", false, {}},
+    };
+    for (const ExecCase &c : table) {
+        bool ok = !c.ok;
+        EXPECT_EQ(splitExecLine(QString::fromUtf8(c.line), &ok), c.args) << c.line;
+        EXPECT_EQ(ok, c.ok) << c.line;
+    }
+}
+
+TEST(ExecArguments, PutTheTargetInPlaceOfItsFieldCodeOrAtTheEnd)
+{
+    const QString t = QStringLiteral("http://h/?a=1&b=%20");
+    const QList<std::pair<QStringList, QStringList>> table = {
+        {{"xdg-open"}, {"xdg-open", t}},
+        {{"browser", "--new-window", "%u", "--x"}, {"browser", "--new-window", t, "--x"}},
+        {{"b", "%F"}, {"b", t}},
+        {{"b", "--url=%u"}, {"b", "--url=" + t}},
+        {{"b", "%i", "%c", "100%%"}, {"b", "100%", t}},
+    };
+    for (const auto &[line, args] : table)
+        EXPECT_EQ(execArguments(line, t), args) << line.join(' ').toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/paths.h"
 #include "platform/store_fixture_p.h"
 
+#include <QLoggingCategory>
+
 namespace {
 
 using namespace zel::platform;
@@ -147,7 +149,7 @@ TEST_F(ShellTest, AddressesDocumentsAndWindowsProgramsGoToTheirHelpers)
             setenv("ZEL_OPENER", QFile::encodeName(opener).constData(), 1);
         } else {
             unsetenv("ZEL_OPENER");
-            writeFile(m_prefix + "/shell.ini", "[shell]\nopener=\"" + QFile::encodeName(opener) + "\"\n");
+            writeFile(m_prefix + "/shell.ini", "[shell]\nopener=" + QFile::encodeName(opener) + "\n");
         }
         for (const Case &c : table) {
             SCOPED_TRACE(c.file.toStdString());
@@ -155,6 +157,74 @@ TEST_F(ShellTest, AddressesDocumentsAndWindowsProgramsGoToTheirHelpers)
             EXPECT_EQ(waitForRecord().args, c.args);
         }
     }
+}
+
+TEST(WebAddress, HostNamesBecomeHttpAddressesAndNothingElseIsOne)
+{
+    const QList<std::pair<const char *, const char *>> table = {
+        {"www.zel.example?autoDetectLang=1", "http://www.zel.example?autoDetectLang=1"},
+        {"www.zel.example/products/a.php?from=starter_v5", "http://www.zel.example/products/a.php?from=starter_v5"},
+        {"127.0.0.1:8123/x", "http://127.0.0.1:8123/x"},
+        {"localhost:9", "http://localhost:9"},
+        {"localhost", "http://localhost"},
+        {"http://www.zel.example/", "http://www.zel.example/"},
+        {"HTTPS://www.zel.example/a?b#c", "HTTPS://www.zel.example/a?b#c"},
+        {"ftp://www.zel.example/", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:a@b.example", ""},
+        {"http://user@evil.example@www.zel.example/", ""},
+        {"www.zel.example\n/x", ""},
+        {"www zel.example", ""},
+        {"/usr/bin/www.zel.example", ""},
+        {"C:\\Windows\\notepad.exe", ""},
+        {"-rf", ""},
+        {"", ""},
+    };
+    for (const auto &[text, url] : table)
+        EXPECT_EQ(webAddress(QString::fromUtf8(text)), QString::fromUtf8(url)) << text;
+}
+
+QStringList g_debugOutput;
+
+void captureDebugOutput(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (QByteArray(context.category) == "zel.debugoutput")
+        g_debugOutput.append(text);
+}
+
+TEST_F(ShellTest, HelperCommandsAreSplitByTheDesktopEntryRules)
+{
+    // Quotes group words and ";" is no comment, as in a .desktop file's Exec
+    // line; the target takes the place of %u.
+    const QString url = "http://127.0.0.1/a?b=1";
+    writeFile(m_prefix + "/shell.ini", "[shell]\n# the opener\nopener=" + QFile::encodeName(fake()) +
+                                           " --opened \"two words\" a;b %u --last\n");
+    EXPECT_GT(shellExecute("open", url), 32);
+    EXPECT_EQ(waitForRecord().args, (QStringList{"--opened", "two words", "a;b", url, "--last"}));
+
+    setenv("ZEL_OPENER", QFile::encodeName("\"" + fake() + "\" \"x y\"").constData(), 1);
+    EXPECT_GT(shellExecute("open", url), 32);
+    EXPECT_EQ(waitForRecord().args, (QStringList{"x y", url}));
+}
+
+TEST_F(ShellTest, AHelperThatCannotStartIsReported)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebugOutput);
+    QLoggingCategory::setFilterRules("zel.debugoutput.debug=true");
+    g_debugOutput.clear();
+    writeFile(m_prefix + "/shell.ini", "[shell]\nopener=/nonexistent/open --x\n");
+    EXPECT_EQ(shellExecute("open", "http://127.0.0.1/"), ShellResult::FileNotFound);
+    writeFile(m_prefix + "/shell.ini", "[shell]\nopener=" + QFile::encodeName(fake()) + " \"unterminated\n");
+    EXPECT_LE(shellExecute("open", "http://127.0.0.1/"), 32);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_debugOutput.size(), 3) << g_debugOutput.join('\n').toStdString();
+    EXPECT_TRUE(g_debugOutput[0].contains("cannot start the opener \"/nonexistent/open\" (no such program)"))
+        << g_debugOutput[0].toStdString();
+    EXPECT_TRUE(g_debugOutput[1].contains("unterminated quote")) << g_debugOutput[1].toStdString();
+    EXPECT_TRUE(g_debugOutput[2].contains("no opener is configured")) << g_debugOutput[2].toStdString();
+    EXPECT_FALSE(QFile::exists(m_record));
 }
 
 } // namespace

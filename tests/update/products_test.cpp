@@ -165,6 +165,40 @@ TEST(ProductUrls, HostComesFromTheEnvironmentOrThePrefix)
         qputenv("ZEL_WEB_HOST", oldHost);
 }
 
+TEST(ProductUrls, AConfiguredHostThatIsNoHostNameIsRefused)
+{
+    zel::test::TempPrefix prefix;
+    const QByteArray oldHost = qgetenv("ZEL_WEB_HOST");
+    qunsetenv("ZEL_WEB_HOST");
+    const auto hostsIni = [&](const QByteArray &web) {
+        QFile hosts(prefix.path() + QStringLiteral("/hosts.ini"));
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+        hosts.write("[hosts]\nweb=" + web + "\n");
+    };
+    // The scheme a value names is kept; anything else falls back to the default.
+    const QList<std::pair<QByteArray, QString>> table = {
+        {"https://secure.zel.example", "https://secure.zel.example"},
+        {"http://127.0.0.1:8123/", "http://127.0.0.1:8123"},
+        {"  web.zel.example  ", "http://web.zel.example"},
+        {"ftp://files.zel.example", "http://www.zel.example"},
+        {"evil.example/path", "http://www.zel.example"},
+        {"two words", "http://www.zel.example"},
+        {"\"quoted.example\"", "http://www.zel.example"},
+    };
+    for (const auto &[web, base] : table) {
+        hostsIni(web);
+        EXPECT_EQ(makerWebBase(), base) << web.toStdString();
+    }
+    // A line break (only the environment can carry one) refuses the value too.
+    qputenv("ZEL_WEB_HOST", "127.0.0.1\nX-Injected: 1");
+    hostsIni("web.zel.example");
+    EXPECT_EQ(siteBaseUrl(), QStringLiteral("http://web.zel.example/"));
+    if (oldHost.isEmpty())
+        qunsetenv("ZEL_WEB_HOST");
+    else
+        qputenv("ZEL_WEB_HOST", oldHost);
+}
+
 TEST(ProductUrls, PagesBelowTheSiteBase)
 {
     const QString base = siteBaseUrl();
