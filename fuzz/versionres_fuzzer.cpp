@@ -31,7 +31,9 @@ void exercise(QByteArrayView record)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    if (const auto record = versionRecordFromImage(bytes))
+    if (const auto record = versionRecordFromPe(bytes, 0x0409))
+        exercise(*record);
+    if (const auto record = versionRecordFromElf(bytes))
         exercise(*record);
     exercise(bytes);
     return 0;

@@ -3,7 +3,7 @@
 # libraries, processor affinity and the window-message broadcast (D-Bus).
 list(APPEND ZEL_PLATFORM_SOURCES
   windows.h windows_x11.cpp
-  bytereader_p.h versionres.h versionres.cpp versionres_image.cpp
+  bytereader_p.h versionres.h versionres.cpp versionres_image.cpp versionres_file.cpp
   sound.h sound_alsa.cpp
   broadcast.h broadcast_dbus.cpp
   locale.h locale_icu.cpp

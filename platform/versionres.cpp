@@ -9,6 +9,10 @@
 // Boundaries are counted from the start of the record. The parser trusts no
 // length: each block is clipped to its parent, a zero-length child ends the
 // list, and the depth is bounded, so any byte string parses or fails cleanly.
+// A record is refused when its root is not "VS_VERSION_INFO", when its fixed
+// block does not carry the signature 0xFEEF04BD, or when a zero length ends a
+// list of blocks before the bytes of its parent do: that is a damaged length
+// (the blocks after it would silently vanish), not padding.
 #include "platform/versionres.h"
 
 #include "platform/bytereader_p.h"
@@ -148,8 +152,13 @@ int VersionRecord::parseBlock(int offset, int end, int depth)
     int previous = -1;
     while (pos + kHeaderSize <= blockEnd) {
         const auto childLength = r.u16(pos);
-        if (!childLength || *childLength == 0)
+        if (!childLength)
             break;
+        if (*childLength == 0) {
+            if (QByteArrayView(m_bytes).sliced(pos, blockEnd - pos).count('\0') != blockEnd - pos)
+                m_damaged = true;
+            break;
+        }
         const int child = parseBlock(pos, blockEnd, depth + 1);
         if (child < 0)
             break; // a damaged child ends the list; what came before stays usable
@@ -171,7 +180,15 @@ std::optional<VersionRecord> VersionRecord::parse(QByteArrayView record)
     rec.m_bytes = record.toByteArray();
     const auto length = ByteReader(rec.m_bytes).u16(0);
     const int end = std::min<int>(static_cast<int>(rec.m_bytes.size()), *length);
-    if (rec.parseBlock(0, end, 0) != 0)
+    if (rec.parseBlock(0, end, 0) != 0 || rec.m_damaged)
+        return std::nullopt;
+    const Node &root = rec.m_nodes.first();
+    if (root.key != QLatin1String("VS_VERSION_INFO"))
+        return std::nullopt;
+    // A fixed block of the right size with another signature is damage; a
+    // root value of another size is no fixed block at all (fixedFileInfo()
+    // answers none) and leaves the strings usable.
+    if (const auto fixed = rec.fixedFileInfo(); fixed && fixed->dwSignature != FixedFileInfo().dwSignature)
         return std::nullopt;
     return rec;
 }

@@ -54,7 +54,9 @@ struct VersionTranslation {
 class VersionRecord {
 public:
     /// Parses a record; nullopt when the bytes are not a well-formed record
-    /// (every length and offset is checked against the buffer).
+    /// (every length and offset is checked against the buffer), when the root
+    /// key is not "VS_VERSION_INFO", the fixed block's signature is not
+    /// 0xFEEF04BD, or a zeroed length cut blocks off the record.
     static std::optional<VersionRecord> parse(QByteArrayView record);
 
     /// The raw value of the block at `path` (keys compared ignoring case);
@@ -86,6 +88,7 @@ private:
 
     QByteArray m_bytes;
     QList<Node> m_nodes;
+    bool m_damaged = false;
 };
 
 /// What goes into a version record made by buildVersionRecord.
@@ -109,9 +112,13 @@ std::optional<QPair<uint32_t, uint32_t>> parseVersionQuad(const QString &text);
 /// The name of the ELF section that carries our executables' version record.
 inline constexpr char kElfVersionSection[] = ".zelver";
 
-/// The version record of a PE file (resource directory, RT_VERSION, the
-/// first name and language); nullopt when the file has none or is malformed.
+/// The version record of a PE file (resource directory, RT_VERSION, ID 1);
+/// nullopt when the file has none or is malformed. Of a record stored in
+/// several languages, the one the system's version query loads: the user's
+/// language (`userLanguage`, a LANGID; by default the user's locale), another
+/// sub-language of it, a neutral one, US English, any English, the first.
 std::optional<QByteArray> versionRecordFromPe(QByteArrayView file);
+std::optional<QByteArray> versionRecordFromPe(QByteArrayView file, uint16_t userLanguage);
 /// The version record an ELF file carries in its kElfVersionSection section.
 std::optional<QByteArray> versionRecordFromElf(QByteArrayView file);
 /// The version record of a PE or ELF file in memory.

@@ -1,8 +1,9 @@
 // Finding the version record inside executable images.
 //
 // PE: DOS header -> "PE\0\0" -> optional header (PE32 or PE32+) -> data
-// directory 2 (resources) -> resource tree type 16 (RT_VERSION) -> first name
-// -> first language -> data entry (an RVA mapped through the section table).
+// directory 2 (resources) -> resource tree type 16 (RT_VERSION) -> name ID 1
+// (VS_VERSION_INFO) -> the language the system's own version query takes ->
+// data entry (an RVA mapped through the section table).
 // ELF: the section header table -> the section named kElfVersionSection.
 // Every offset comes from the file, so each is checked before use; entry
 // counts are bounded by the bytes that could hold them.
@@ -10,7 +11,7 @@
 
 #include "platform/bytereader_p.h"
 
-#include <QFile>
+#include <functional>
 
 namespace zel::platform {
 
@@ -38,31 +39,64 @@ std::optional<uint64_t> rvaToOffset(const QList<PeSection> &sections, uint32_t r
     return std::nullopt;
 }
 
-/// The OffsetToData of the entry of resource directory `dirOffset` whose id
-/// is `id` (or the first entry when `id` is empty); nullopt when missing.
-std::optional<uint32_t> resourceEntry(const ByteReader &r, uint64_t base, uint64_t dirOffset,
-                                      std::optional<uint32_t> id)
+/// The entries (id, OffsetToData) of a resource directory; empty when the
+/// table runs past the file.
+QList<QPair<uint32_t, uint32_t>> resourceEntries(const ByteReader &r, uint64_t base, uint64_t dirOffset)
 {
+    QList<QPair<uint32_t, uint32_t>> entries;
     const auto named = r.u16(base + dirOffset + 12);
     const auto ids = r.u16(base + dirOffset + 14);
     if (!named || !ids)
-        return std::nullopt;
+        return entries;
     const uint32_t count = static_cast<uint32_t>(*named) + *ids;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t entry = base + dirOffset + 16 + static_cast<uint64_t>(i) * 8;
         const auto name = r.u32(entry);
         const auto data = r.u32(entry + 4);
         if (!name || !data)
-            return std::nullopt; // the table runs past the file
-        if (!id || (!(*name & kSubdirectoryFlag) && *name == *id))
-            return *data;
+            return {};
+        entries.append({*name, *data});
+    }
+    return entries;
+}
+
+/// The OffsetToData of the entry of resource directory `dirOffset` whose
+/// numeric id is `id`; nullopt when missing.
+std::optional<uint32_t> resourceEntry(const ByteReader &r, uint64_t base, uint64_t dirOffset, uint32_t id)
+{
+    for (const auto &[name, data] : resourceEntries(r, base, dirOffset)) {
+        if (!(name & kSubdirectoryFlag) && name == id)
+            return data;
+    }
+    return std::nullopt;
+}
+
+/// The language entry that the system's version query loads: the user's
+/// language, then another sub-language of it, then a neutral one, then US
+/// English, then any English, then the first in the table.
+std::optional<uint32_t> preferredLanguage(const QList<QPair<uint32_t, uint32_t>> &entries, uint16_t userLanguage)
+{
+    const auto primary = [](uint32_t id) { return id & 0x3FF; };
+    const std::function<bool(uint32_t)> rules[] = {
+        [&](uint32_t id) { return id == userLanguage; },
+        [&](uint32_t id) { return primary(id) == primary(userLanguage) && primary(userLanguage) != 0; },
+        [&](uint32_t id) { return primary(id) == 0; },
+        [](uint32_t id) { return id == 0x0409; },
+        [&](uint32_t id) { return primary(id) == 0x09; },
+        [](uint32_t) { return true; },
+    };
+    for (const auto &rule : rules) {
+        for (const auto &[id, data] : entries) {
+            if (!(id & kSubdirectoryFlag) && rule(id))
+                return data;
+        }
     }
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<QByteArray> versionRecordFromPe(QByteArrayView file)
+std::optional<QByteArray> versionRecordFromPe(QByteArrayView file, uint16_t userLanguage)
 {
     const ByteReader r(file);
     if (r.u16(0) != uint16_t(0x5A4D)) // "MZ"
@@ -111,10 +145,13 @@ std::optional<QByteArray> versionRecordFromPe(QByteArrayView file)
     const auto type = resourceEntry(r, *base, 0, kRtVersion);
     if (!type || !(*type & kSubdirectoryFlag))
         return std::nullopt;
-    const auto name = resourceEntry(r, *base, *type & ~kSubdirectoryFlag, std::nullopt);
+    // Only the resource with ID 1 is the version record.
+    constexpr uint32_t kVersionRecordId = 1;
+    const auto name = resourceEntry(r, *base, *type & ~kSubdirectoryFlag, kVersionRecordId);
     if (!name || !(*name & kSubdirectoryFlag))
         return std::nullopt;
-    const auto language = resourceEntry(r, *base, *name & ~kSubdirectoryFlag, std::nullopt);
+    const auto language =
+        preferredLanguage(resourceEntries(r, *base, *name & ~kSubdirectoryFlag), userLanguage);
     if (!language || (*language & kSubdirectoryFlag))
         return std::nullopt;
     const auto dataRva = r.u32(*base + *language);
@@ -188,27 +225,6 @@ std::optional<QByteArray> versionRecordFromElf(QByteArrayView file)
         return bytes->toByteArray();
     }
     return std::nullopt;
-}
-
-std::optional<QByteArray> versionRecordFromImage(QByteArrayView file)
-{
-    if (file.startsWith("MZ"))
-        return versionRecordFromPe(file);
-    return versionRecordFromElf(file);
-}
-
-std::optional<QByteArray> readVersionRecord(const QString &hostPath)
-{
-    QFile f(hostPath);
-    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
-        return std::nullopt;
-    const qint64 size = f.size();
-    if (uchar *mapped = f.map(0, size)) {
-        auto record = versionRecordFromImage(QByteArrayView(reinterpret_cast<const char *>(mapped), size));
-        f.unmap(mapped);
-        return record;
-    }
-    return versionRecordFromImage(f.readAll());
 }
 
 } // namespace zel::platform

@@ -2,10 +2,12 @@
 
 // Builds small PE images for the version-resource tests: a DOS stub, the PE
 // headers (PE32 or PE32+), one ".rsrc" section and a resource tree
-// type -> name -> language -> data entry. Offsets inside the tree are laid
+// type -> name -> languages -> data entries. Offsets inside the tree are laid
 // out here by hand, the way a linker lays them out.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 
 #include <cstdint>
 
@@ -14,8 +16,12 @@ namespace zel::test {
 struct PeImageLayout {
     bool pe32Plus = false;
     uint32_t resourceType = 16;  // RT_VERSION
+    uint32_t resourceName = 1;   // VS_VERSION_INFO
     uint16_t language = 0x040C;
     QByteArray resourceData;     // the version record
+    /// When not empty, the record in several languages (in table order)
+    /// instead of `language` and `resourceData`.
+    QList<QPair<uint16_t, QByteArray>> languages;
     bool withResourceDirectory = true;
 };
 
@@ -50,20 +56,31 @@ inline QByteArray buildPeImage(const PeImageLayout &layout)
     putLe(image, dirCount, 16, 4);
 
     // Resource tree: root (type) at 0, name directory at 0x18, language
-    // directory at 0x30, data entry at 0x48, the data itself at 0x58.
-    QByteArray rsrc(0x58, '\0');
+    // directory at 0x30 with one entry per language, then the data entries,
+    // then the data itself, each on a 4-byte boundary.
+    QList<QPair<uint16_t, QByteArray>> languages = layout.languages;
+    if (languages.isEmpty())
+        languages.append({layout.language, layout.resourceData});
+    const qsizetype count = languages.size();
+    const qsizetype dataEntries = 0x30 + 16 + 8 * count;
+    QByteArray rsrc(dataEntries + 16 * count, '\0');
     putLe(rsrc, 14, 1, 2);
     putLe(rsrc, 16, layout.resourceType, 4);
     putLe(rsrc, 20, 0x80000000u | 0x18, 4);
     putLe(rsrc, 0x18 + 14, 1, 2);
-    putLe(rsrc, 0x18 + 16, 1, 4);
+    putLe(rsrc, 0x18 + 16, layout.resourceName, 4);
     putLe(rsrc, 0x18 + 20, 0x80000000u | 0x30, 4);
-    putLe(rsrc, 0x30 + 14, 1, 2);
-    putLe(rsrc, 0x30 + 16, layout.language, 4);
-    putLe(rsrc, 0x30 + 20, 0x48, 4);
-    putLe(rsrc, 0x48, kSectionRva + 0x58, 4);
-    putLe(rsrc, 0x48 + 4, static_cast<uint64_t>(layout.resourceData.size()), 4);
-    rsrc += layout.resourceData;
+    putLe(rsrc, 0x30 + 14, static_cast<uint64_t>(count), 2);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype entry = dataEntries + 16 * i;
+        putLe(rsrc, 0x30 + 16 + 8 * i, languages[i].first, 4);
+        putLe(rsrc, 0x30 + 20 + 8 * i, static_cast<uint64_t>(entry), 4);
+        while (rsrc.size() % 4)
+            rsrc.append('\0');
+        putLe(rsrc, entry, kSectionRva + static_cast<uint64_t>(rsrc.size()), 4);
+        putLe(rsrc, entry + 4, static_cast<uint64_t>(languages[i].second.size()), 4);
+        rsrc += languages[i].second;
+    }
     while (rsrc.size() % 0x200)
         rsrc.append('\0');
 

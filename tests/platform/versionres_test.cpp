@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -61,15 +62,37 @@ TEST(VersionRecord, BuiltRecordAnswersEveryQuery)
     expectLauncherLike(*rec);
 }
 
-TEST(VersionRecord, RootValueOfAnotherSizeIsNoFixedInfo)
+TEST(VersionRecord, DamagedRecordsAreRefused)
 {
-    // A root block whose value is 48 bytes: the record parses, the fixed block does not.
-    QByteArray bytes = buildVersionRecord(launcherLikeFields());
-    bytes[2] = 48;
-    const auto rec = VersionRecord::parse(bytes);
+    const QByteArray good = buildVersionRecord(launcherLikeFields());
+    const qsizetype stringFileInfo = good.indexOf(QByteArray("S\0t\0r\0i\0n\0g\0F", 13)) - 6;
+    const qsizetype firstString = good.indexOf(QByteArray("C\0o\0m\0p\0a\0n\0y", 13)) - 6;
+    ASSERT_GT(stringFileInfo, 0);
+    ASSERT_GT(firstString, stringFileInfo);
+    const QList<std::pair<const char *, std::function<void(QByteArray &)>>> damage = {
+        {"root key", [](QByteArray &b) { b[6 + 2 * 14] = 'X'; }},  // "VS_VERSION_INFX"
+        {"signature", [](QByteArray &b) { b[40] = 0x00; }},        // first byte of dwSignature
+        {"string table length zeroed", [&](QByteArray &b) { b[stringFileInfo] = b[stringFileInfo + 1] = 0; }},
+        {"first string length zeroed", [&](QByteArray &b) { b[firstString] = b[firstString + 1] = 0; }},
+        // A root value of 48 bytes makes the fixed block's last word read as a
+        // zero length with the strings behind it.
+        {"root value length", [](QByteArray &b) { b[2] = 48; }},
+    };
+    ASSERT_EQ(good.mid(40, 4), QByteArray("\xBD\x04\xEF\xFE", 4)) << "the fixed block starts at byte 40";
+    for (const auto &[what, damageIt] : damage) {
+        QByteArray bytes = good;
+        damageIt(bytes);
+        EXPECT_FALSE(VersionRecord::parse(bytes)) << what;
+    }
+    // Zero bytes after the last block of a list are padding, not damage.
+    QByteArray padded = good;
+    padded.append(QByteArray(12, '\0'));
+    const uint16_t length = static_cast<uint16_t>(padded.size());
+    padded[0] = static_cast<char>(length & 0xFF);
+    padded[1] = static_cast<char>(length >> 8);
+    const auto rec = VersionRecord::parse(padded);
     ASSERT_TRUE(rec);
-    EXPECT_EQ(rec->rootValue().size(), 48);
-    EXPECT_FALSE(rec->fixedFileInfo());
+    expectLauncherLike(*rec);
 }
 
 TEST(VersionRecord, EveryTruncationFailsCleanly)
@@ -123,6 +146,55 @@ TEST_P(PeVersion, FindsTheRecordOfAHandMadeImage)
     const auto rec = VersionRecord::parse(*record);
     ASSERT_TRUE(rec);
     expectLauncherLike(*rec);
+}
+
+TEST_P(PeVersion, ARecordInSeveralLanguagesIsTakenAsTheSystemTakesIt)
+{
+    const auto recordNamed = [](const QString &product) {
+        VersionRecordFields fields = launcherLikeFields();
+        fields.strings.append({"ProductName", product});
+        return buildVersionRecord(fields);
+    };
+    const auto productOf = [](const std::optional<QByteArray> &record) -> QString {
+        if (!record)
+            return "none";
+        const auto rec = VersionRecord::parse(*record);
+        return rec ? rec->queryString("\\StringFileInfo\\040C04E4\\ProductName").value_or("?") : "unparsed";
+    };
+    struct Case {
+        QList<uint16_t> languages; // in table order, as a linker sorts them
+        uint16_t user;
+        const char *expected;
+    };
+    const QList<Case> table = {
+        {{0x0401, 0x0407, 0x0409, 0x040C, 0x0C0C}, 0x040C, "040c"},
+        {{0x0401, 0x0407, 0x0409, 0x040C, 0x0C0C}, 0x080C, "040c"}, // another French
+        {{0x0401, 0x0407, 0x0409, 0x040C, 0x0C0C}, 0x0411, "0409"}, // no Japanese: US English
+        {{0x0000, 0x0401, 0x0409}, 0x0411, "0000"},                 // neutral before English
+        {{0x0401, 0x0809, 0x0C09}, 0x0411, "0809"},                 // any English
+        {{0x0401, 0x0407}, 0x0411, "0401"},                         // else the first
+    };
+    for (const Case &c : table) {
+        PeImageLayout pe;
+        pe.pe32Plus = GetParam().pe32Plus;
+        for (uint16_t language : c.languages)
+            pe.languages.append({language, recordNamed(QString("%1").arg(language, 4, 16, QLatin1Char('0')))});
+        EXPECT_EQ(productOf(versionRecordFromPe(buildPeImage(pe), c.user)), QString(c.expected))
+            << "user language " << std::hex << c.user;
+    }
+}
+
+TEST_P(PeVersion, OnlyTheResourceWithIdOneIsTheVersionRecord)
+{
+    PeImageLayout pe;
+    pe.pe32Plus = GetParam().pe32Plus;
+    pe.resourceData = buildVersionRecord(launcherLikeFields());
+    for (uint32_t name : {2u, 0u, 7u}) {
+        pe.resourceName = name;
+        EXPECT_FALSE(versionRecordFromPe(buildPeImage(pe), 0x040C)) << name;
+    }
+    pe.resourceName = 1;
+    EXPECT_TRUE(versionRecordFromPe(buildPeImage(pe), 0x040C));
 }
 
 TEST_P(PeVersion, ImagesWithoutAVersionResourceAnswerNone)
