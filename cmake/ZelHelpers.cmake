@@ -91,6 +91,6 @@ macro(zel_include_parts)
 endmacro()
 
 # The subsystems, lowest layer first.
-set(ZEL_CORE_PARTS tasks imaging imaging_resample)
+set(ZEL_CORE_PARTS tasks imaging)
 set(ZEL_GUI_PARTS platform_store platform_system framework framework_controls audio
     localisation update settings launcher)

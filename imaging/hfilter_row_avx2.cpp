@@ -5,11 +5,17 @@
 
 #include "imaging/resample_rows_p.h"
 
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <immintrin.h>
+#endif
 
 #include <cstring>
 
 namespace zel::imaging::detail {
+
+#if ZEL_IMAGING_X86
 
 namespace {
 
@@ -66,5 +72,13 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
         HFilterRow1_Sse2(src, dst + x, dstWidth - x, rest);
     }
 }
+
+#else
+
+// Other processors never choose this kernel (MaxVectorTier() is Plain there);
+// the stand-in runs the plain routine.
+void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f) { HFilterRow1_C(src, dst, dstWidth, f); }
+
+#endif
 
 }  // namespace zel::imaging::detail

@@ -5,11 +5,17 @@
 
 #include "imaging/resample_rows_p.h"
 
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <emmintrin.h>
+#endif
 
 #include <cstring>
 
 namespace zel::imaging::detail {
+
+#if ZEL_IMAGING_X86
 
 namespace {
 
@@ -109,5 +115,14 @@ void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
     for (; x < dstWidth; ++x)
         hfilterPixel<1>(src, dst, x, f);
 }
+
+#else
+
+// Other processors never choose this kernel (MaxVectorTier() is Plain there);
+// the stand-in runs the plain routine.
+void HFilterRow4_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f) { HFilterRow4_C(src, dst, dstWidth, f); }
+void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f) { HFilterRow1_C(src, dst, dstWidth, f); }
+
+#endif
 
 }  // namespace zel::imaging::detail

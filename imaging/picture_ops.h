@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "imaging/kernel_tier.h"
+
 namespace zel::imaging {
 
 /// Per-line merge routine of the YUV converters.
@@ -66,8 +68,8 @@ extern const TPictureOps kPictureOpsPlain;
 /// Fills PictureOps for this processor. Safe to call more than once.
 void InitPictureOps();
 
-/// The entries for a vector level (0 plain, 1 SSE2, 2 SSSE3/SSE4.1, 3 AVX2),
-/// never above what this processor runs; for tests and benchmarks.
-TPictureOps PictureOpsForLevel(int level);
+/// The entries of a kernel tier (Plain, Sse2, Ssse3 for SSSE3/SSE4.1, Avx2),
+/// never above MaxVectorTier(); for tests and benchmarks.
+TPictureOps PictureOpsForTier(KernelTier tier);
 
 }  // namespace zel::imaging

@@ -5,9 +5,15 @@
 
 #include "imaging/picture_ops_p.h"
 
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <emmintrin.h>
+#endif
 
 namespace zel::imaging::detail {
+
+#if ZEL_IMAGING_X86
 
 namespace {
 
@@ -87,5 +93,28 @@ void SplitPairs_Sse2(const std::uint8_t* S, std::uint8_t* A, std::uint8_t* B, in
         B[i] = S[2 * i + 1];
     }
 }
+
+#else
+
+// Other processors never choose this kernel (MaxVectorTier() is Plain there);
+// the stand-in runs the plain routine.
+void MeanLines_Sse2(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcStride, int DstStride)
+{
+    kPictureOpsPlain.MeanLines(S, D, Count, SrcStride, DstStride);
+}
+void MeanPairs_Sse2(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcStride, int DstStride)
+{
+    kPictureOpsPlain.MeanPairs(S, D, Count, SrcStride, DstStride);
+}
+void MeanQuads_Sse2(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcStride, int DstStride)
+{
+    kPictureOpsPlain.MeanQuads(S, D, Count, SrcStride, DstStride);
+}
+void SplitPairs_Sse2(const std::uint8_t* S, std::uint8_t* A, std::uint8_t* B, int Count)
+{
+    kPictureOpsPlain.SplitPairs(S, A, B, Count);
+}
+
+#endif
 
 }  // namespace zel::imaging::detail

@@ -4,11 +4,17 @@
 
 #include "imaging/picture_ops_p.h"
 
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <tmmintrin.h>
+#endif
 
 #include <cstring>
 
 namespace zel::imaging::detail {
+
+#if ZEL_IMAGING_X86
 
 void Shuffle32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order)
 {
@@ -68,5 +74,24 @@ void Expand24To32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count,
     }
     kPictureOpsPlainExpand24To32(S + 3 * i, D + 4 * i, Count - i, order);
 }
+
+#else
+
+// Other processors never choose this kernel (MaxVectorTier() is Plain there);
+// the stand-in runs the plain routine.
+void Shuffle32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order)
+{
+    kPictureOpsPlain.Shuffle32(S, D, Count, order);
+}
+void Pack32To24_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order)
+{
+    kPictureOpsPlain.Pack32To24(S, D, Count, order);
+}
+void Expand24To32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order)
+{
+    kPictureOpsPlain.Expand24To32(S, D, Count, order);
+}
+
+#endif
 
 }  // namespace zel::imaging::detail

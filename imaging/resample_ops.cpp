@@ -23,12 +23,11 @@ void resampleAssertFailure(const char* message, const char* unit, int line)
 
 }  // namespace detail
 
-TResampleOps ResampleOpsForLevel(int level)
+TResampleOps ResampleOpsForTier(KernelTier tier)
 {
     TResampleOps ops = kResampleOpsPlain;
-    const int usable = std::min(level, detail::kernelSimdLevel());
-#if defined(__x86_64__) || defined(__i386__)
-    if (usable >= 1) {
+    const KernelTier usable = std::min(tier, MaxVectorTier());
+    if (usable >= KernelTier::Sse2) {
         ops.VFilterRow = &detail::VFilterRow_Sse2;
         ops.HFilterRow1 = &detail::HFilterRow1_Sse2;
         ops.HFilterRow4 = &detail::HFilterRow4_Sse2;
@@ -36,20 +35,19 @@ TResampleOps ResampleOpsForLevel(int level)
         ops.steps[1] = 4;
         ops.steps[2] = 1;
     }
-    if (usable >= 3) {
+    if (usable >= KernelTier::Avx2) {
         ops.VFilterRow = &detail::VFilterRow_Avx2;
         ops.HFilterRow1 = &detail::HFilterRow1_Avx2;
         ops.steps[0] = 16;
         ops.steps[1] = 8;
     }
-#endif
     return ops;
 }
 
 void InitResampleOps()
 {
     InitWeightSplatTable();
-    ResampleOps = ResampleOpsForLevel(3);
+    ResampleOps = ResampleOpsForTier(KernelTier::Avx2);
 }
 
 void FinalizeResampleOps()

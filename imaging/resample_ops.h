@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "imaging/kernel_tier.h"
+
 namespace zel::imaging {
 
 /// Largest tap count of a filter pass.
@@ -79,9 +81,9 @@ void InitResampleOps();
 /// Frees WeightSplatTable.
 void FinalizeResampleOps();
 
-/// The kernels for a given vector level (0 plain, 1 SSE2, 2 SSE4.1, 3 AVX2),
-/// never above what this processor runs; for tests and benchmarks.
-TResampleOps ResampleOpsForLevel(int level);
+/// The kernels of a kernel tier (Plain, Sse2, Avx2; Ssse3 runs the SSE2
+/// ones), never above MaxVectorTier(); for tests and benchmarks.
+TResampleOps ResampleOpsForTier(KernelTier tier);
 
 // The reference routines, also used for the tails of the vector variants.
 void VFilterRow_C(const TVFilterDesc& desc, std::int16_t* dst, int count);

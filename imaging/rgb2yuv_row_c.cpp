@@ -326,10 +326,12 @@ bool isPlanarDst(EPixelFormat f)
 }
 
 template <class R, int Bytes>
-TColorSpaceConversionProc bindI420(const Table& t, int kernel)
+TColorSpaceConversionProc bindI420(const Table& t, KernelTier kernel)
 {
-    VectorRows rows = kernel == 3 ? Rgb32ToI420Rows_Avx2 : kernel == 2 ? Rgb32ToI420Rows_Sse2 : nullptr;
-    const int step = kernel == 3 ? kRgbToI420StepAvx2 : kRgbToI420StepSse2;
+    VectorRows rows = kernel == KernelTier::Avx2   ? Rgb32ToI420Rows_Avx2
+                      : kernel == KernelTier::Sse2 ? Rgb32ToI420Rows_Sse2
+                                                   : nullptr;
+    const int step = kernel == KernelTier::Avx2 ? kRgbToI420StepAvx2 : kRgbToI420StepSse2;
     const EPixelFormat d = t.dst_pix;
     auto bind = [&t, rows, step](auto fn, bool alpha) -> TColorSpaceConversionProc {
         return [&t, rows, step, fn, alpha](const TZelPictureBase& s, TZelPictureBase& dd, int32_t start,
@@ -359,8 +361,10 @@ TColorSpaceConversionProc bindWhole(const Table& t, void (*fn)(const Table&, con
 
 } // namespace
 
-TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, int kernel)
+TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, KernelTier kernel)
 {
+    // The Word64 kernel and the vector ones share the 4:2:0 walker.
+    const bool walker = kernel != KernelTier::Plain;
     const EPixelFormat s = t.src_pix;
     const EPixelFormat d = t.dst_pix;
     const TPixelFormatInformation& si = FormatInfo(s);
@@ -389,13 +393,13 @@ TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, int kerne
         if (!cellDst)
             return {};
         if (t.AlphaIsFirstByte)
-            return is420 && kernel ? bindI420<Rd24or32<1, 4>, 4>(t, kernel)
+            return is420 && walker ? bindI420<Rd24or32<1, 4>, 4>(t, kernel)
                                    : bindCells<Rd24or32<1, 4>>(t, d, isPlanarDst(d));
-        return is420 && kernel ? bindI420<Rd24or32<0, 4>, 4>(t, kernel) : bindCells<Rd24or32<0, 4>>(t, d, isPlanarDst(d));
+        return is420 && walker ? bindI420<Rd24or32<0, 4>, 4>(t, kernel) : bindCells<Rd24or32<0, 4>>(t, d, isPlanarDst(d));
     case 24:
         if (!narrowSet)
             return {};
-        return is420 && kernel ? bindI420<Rd24or32<0, 3>, 3>(t, kernel) : bindCells<Rd24or32<0, 3>>(t, d, false);
+        return is420 && walker ? bindI420<Rd24or32<0, 3>, 3>(t, kernel) : bindCells<Rd24or32<0, 3>>(t, d, false);
     case 16:
         if (!narrowSet)
             return {};

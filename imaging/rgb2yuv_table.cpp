@@ -9,9 +9,8 @@
 namespace zel::imaging {
 
 // Implemented in rgb2yuv_row_c.cpp: the routine of the pair; `kernel` picks
-// the 4:2:0 variant from 24/32-bit sources (0 plain, 1 64-bit, 2 16-byte,
-// 3 32-byte).
-TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, int kernel);
+// the 4:2:0 variant from 24/32-bit sources (see ChooseTableKernel).
+TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, KernelTier kernel);
 
 namespace {
 
@@ -238,8 +237,8 @@ void TRGBToYUVTable::chooseRoutine()
     const bool is420 =
         dst_pix == PFMT_YUV420P || dst_pix == PFMT_YUVJ420P || dst_pix == PFMT_NV12 || dst_pix == PFMT_NV21;
     const bool vectorPath = is420 && (bpp == 24 || bpp == 32) && FormatInfo(src_pix).color_space == CS_RGB;
-    const int kernel = ChooseTableKernel(m_fixed != nullptr);
-    Convert = MakeRgbToYuvRoutine(*this, vectorPath ? kernel : 0);
+    const KernelTier kernel = ChooseTableKernel(m_fixed != nullptr);
+    Convert = MakeRgbToYuvRoutine(*this, vectorPath ? kernel : KernelTier::Plain);
     m_kernelName = TableKernelName(vectorPath, m_fixed != nullptr, kernel);
 }
 

@@ -1,32 +1,32 @@
 #pragma once
-// Kernel choice shared by the two table converters (private): level 5 and
-// above take the vector kernels when the fixed-point form matched the
-// tables (AVX2 when allowed), levels 1 to 4 the 64-bit kernel, level 0 the
-// plain routine.
+// Kernel choice shared by the two table converters (private): instruction
+// level 5 and above takes the vector kernels when the fixed-point form
+// matched the tables (Avx2 when allowed, else Sse2), levels 1 to 4 the
+// Word64 kernel, level 0 the plain routine.
 
 #include "imaging/converter.h"
 #include "imaging/cpuinfo.h"
+#include "imaging/kernel_tier.h"
 
 namespace zel::imaging {
 
-/// 0 plain, 1 64-bit, 2 16-byte, 3 32-byte.
-inline int ChooseTableKernel(bool fixedPointMatches)
+/// Plain, Word64, Sse2 or Avx2.
+inline KernelTier ChooseTableKernel(bool fixedPointMatches)
 {
     if (CpuInstructionLevel >= 5 && fixedPointMatches)
-        return CpuAllowsAvx2() ? 3 : 2;
-    return CpuInstructionLevel >= 1 ? 1 : 0;
+        return CpuAllowsAvx2() ? KernelTier::Avx2 : KernelTier::Sse2;
+    return CpuInstructionLevel >= 1 ? KernelTier::Word64 : KernelTier::Plain;
 }
 
 /// The name a converter reports for its chosen kernel; "table" when the
 /// vector kernels were allowed but the fixed-point form did not match.
-inline const char* TableKernelName(bool vectorPath, bool fixedPointMatches, int kernel)
+inline const char* TableKernelName(bool vectorPath, bool fixedPointMatches, KernelTier kernel)
 {
-    static const char* const kNames[] = {"plain", "mmx64", "sse2", "avx2"};
     if (!vectorPath)
         return "plain";
     if (CpuInstructionLevel >= 5 && !fixedPointMatches)
         return "table";
-    return kNames[kernel];
+    return KernelTierName(kernel);
 }
 
 /// Binds a plain stripe routine `fn(t, src, dst, start, stripe)` of a table

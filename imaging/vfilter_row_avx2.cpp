@@ -5,9 +5,15 @@
 #include "imaging/resample_rows_p.h"
 #include "imaging/weight_splat.h"
 
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <immintrin.h>
+#endif
 
 namespace zel::imaging::detail {
+
+#if ZEL_IMAGING_X86
 
 void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
 {
@@ -54,5 +60,13 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
         VFilterRow_Sse2(rest, dst + x, count - x);
     }
 }
+
+#else
+
+// Other processors never choose this kernel (MaxVectorTier() is Plain there);
+// the stand-in runs the plain routine.
+void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count) { VFilterRow_C(d, dst, count); }
+
+#endif
 
 }  // namespace zel::imaging::detail

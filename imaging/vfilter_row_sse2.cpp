@@ -7,9 +7,15 @@
 #include "imaging/resample_rows_p.h"
 #include "imaging/weight_splat.h"
 
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <emmintrin.h>
+#endif
 
 namespace zel::imaging::detail {
+
+#if ZEL_IMAGING_X86
 
 namespace {
 
@@ -71,5 +77,13 @@ void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count)
     }
     tail(d, dst, x, count);
 }
+
+#else
+
+// Other processors never choose this kernel (MaxVectorTier() is Plain there);
+// the stand-in runs the plain routine.
+void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count) { VFilterRow_C(d, dst, count); }
+
+#endif
 
 }  // namespace zel::imaging::detail

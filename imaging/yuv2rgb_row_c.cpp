@@ -322,7 +322,7 @@ bool isPackedRow(EPixelFormat f)
 
 } // namespace
 
-TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, int kernel)
+TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, KernelTier kernel)
 {
     const EPixelFormat s = t.src_pix;
     const EPixelFormat d = t.dst_pix;
@@ -349,12 +349,14 @@ TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, int kerne
     // The 32-byte kernel also writes the 24- and 16-bit layouts it knows, from
     // planar 4:2:0 and (to 24 bits) from NV12 and NV21.
     const bool semi = s == PFMT_NV12 || s == PFMT_NV21;
-    const bool wide = (is420 || semi) && kernel == 3 && t.fixedPoint() && VectorLayout(d) >= 4;
+    const bool wide = (is420 || semi) && kernel == KernelTier::Avx2 && t.fixedPoint() && VectorLayout(d) >= 4;
     switch (bpp) {
     case 32:
         if (is420) {
-            RowKernel rows = kernel == 3 ? I420ToRgb32Rows_Avx2 : kernel == 2 ? I420ToRgb32Rows_Sse2 : nullptr;
-            if (kernel >= 1) {
+            RowKernel rows = kernel == KernelTier::Avx2   ? I420ToRgb32Rows_Avx2
+                             : kernel == KernelTier::Sse2 ? I420ToRgb32Rows_Sse2
+                                                          : nullptr;
+            if (kernel != KernelTier::Plain) {
                 return [&t, rows](const TZelPictureBase& a, TZelPictureBase& b, int32_t start, int32_t stripe) {
                     if (EmptyStripe(a, stripe))
                         return;

@@ -2,7 +2,9 @@
 // (four pixels of each line) per step, in the fixed-point form checked by
 // the constructor (see yuv2rgb_row_p.h). Compiled with -msse2.
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <emmintrin.h>
 #endif
 
@@ -10,7 +12,7 @@
 
 namespace zel::imaging {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZEL_IMAGING_X86
 
 namespace {
 

@@ -10,7 +10,9 @@
 // permute). The chroma words are loaded in the matching order and doubled
 // with one unpack per group; both lines of a pair share them.
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "imaging/kernel_tier.h"
+
+#if ZEL_IMAGING_X86
 #include <immintrin.h>
 #endif
 
@@ -18,7 +20,7 @@
 
 namespace zel::imaging {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZEL_IMAGING_X86
 
 namespace {
 

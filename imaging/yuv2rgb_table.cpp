@@ -13,9 +13,8 @@
 namespace zel::imaging {
 
 // Implemented in yuv2rgb_row_c.cpp: the routine of the matrix cell of the
-// pair; `kernel` picks the 4:2:0 to 32-bit variant (0 plain, 1 64-bit,
-// 2 16-byte, 3 32-byte).
-TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, int kernel);
+// pair; `kernel` picks the 4:2:0 variant (see ChooseTableKernel).
+TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, KernelTier kernel);
 
 namespace {
 
@@ -361,12 +360,12 @@ void TYUVToRGBTable::chooseRoutine()
     if (!table_base)
         return;
     const bool is420 = src_pix == PFMT_YUV420P || src_pix == PFMT_YUVJ420P;
-    const int kernel = ChooseTableKernel(m_fixed != nullptr);
+    const KernelTier kernel = ChooseTableKernel(m_fixed != nullptr);
     Convert = MakeYuvToRgbRoutine(*this, kernel);
     const int bpp = FormatInfo(dst_pix).bpp;
     if (is420 && bpp == 32)
         m_kernelName = TableKernelName(true, m_fixed != nullptr, kernel);
-    else if (kernel == 3 && ((is420 && VectorLayout(dst_pix) >= 4) ||
+    else if (kernel == KernelTier::Avx2 && ((is420 && VectorLayout(dst_pix) >= 4) ||
                              ((src_pix == PFMT_NV12 || src_pix == PFMT_NV21) && bpp == 24)))
         m_kernelName = "avx2"; // the 32-byte kernel also writes these layouts
     else

@@ -70,13 +70,13 @@ void BM_ResizeBgra(benchmark::State& s) { resizeBench(s, PFMT_BGRA32, false); }
 void BM_ResizeI420Sws(benchmark::State& s) { resizeBench(s, PFMT_YUV420P, true); }
 void BM_ResizeI420(benchmark::State& s) { resizeBench(s, PFMT_YUV420P, false); }
 
-// The row kernels alone at each vector level: a 6-tap vertical pass over a
+// The row kernels alone at each kernel tier: a 6-tap vertical pass over a
 // BGRA line of 1920 pixels, and the 6-tap horizontal passes down to 1280.
 void rowBench(benchmark::State& state, bool vertical, int channels)
 {
     setUp();
-    const int level = static_cast<int>(state.range(0));
-    const TResampleOps ops = ResampleOpsForLevel(level);
+    const auto tier = static_cast<KernelTier>(state.range(0));
+    const TResampleOps ops = ResampleOpsForTier(tier);
     const int srcW = 1920, dstW = 1280, taps = 6;
     std::vector<std::vector<std::uint8_t>> lines(taps, std::vector<std::uint8_t>(srcW * 4, 77));
     TVFilterDesc v;
@@ -94,8 +94,8 @@ void rowBench(benchmark::State& state, bool vertical, int channels)
     std::vector<std::int16_t> mid(srcW * 4 + 64, 100);
     std::vector<std::uint8_t> out(dstW * 4);
     const std::string key = std::string(vertical ? "vrow" : "hrow") + std::to_string(channels);
-    timedLoop(state, vertical ? srcW : dstW, key + "_" + std::to_string(level),
-              level ? key + "_0" : std::string(), [&] {
+    timedLoop(state, vertical ? srcW : dstW, key + "_" + KernelTierName(tier),
+              tier != KernelTier::Plain ? key + "_plain" : std::string(), [&] {
                   if (vertical)
                       ops.VFilterRow(v, mid.data(), srcW * channels);
                   else
@@ -103,15 +103,16 @@ void rowBench(benchmark::State& state, bool vertical, int channels)
                   benchmark::DoNotOptimize(mid.data());
                   benchmark::DoNotOptimize(out.data());
               });
-    state.SetLabel(level == 0 ? "plain" : level == 1 ? "sse2" : "avx2");
+    state.SetLabel(KernelTierName(tier));
 }
 
 void BM_VFilterRowBgra(benchmark::State& s) { rowBench(s, true, 4); }
 void BM_HFilterRow1(benchmark::State& s) { rowBench(s, false, 1); }
 void BM_HFilterRow4(benchmark::State& s) { rowBench(s, false, 4); }
-BENCHMARK(BM_VFilterRowBgra)->Arg(0)->Arg(1)->Arg(3);
-BENCHMARK(BM_HFilterRow1)->Arg(0)->Arg(1)->Arg(3);
-BENCHMARK(BM_HFilterRow4)->Arg(0)->Arg(1);
+constexpr int kPlain = int(KernelTier::Plain), kSse2 = int(KernelTier::Sse2), kAvx2 = int(KernelTier::Avx2);
+BENCHMARK(BM_VFilterRowBgra)->Arg(kPlain)->Arg(kSse2)->Arg(kAvx2);
+BENCHMARK(BM_HFilterRow1)->Arg(kPlain)->Arg(kSse2)->Arg(kAvx2);
+BENCHMARK(BM_HFilterRow4)->Arg(kPlain)->Arg(kSse2);
 
 BENCHMARK(BM_ResizeBgraSws)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeBgra)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

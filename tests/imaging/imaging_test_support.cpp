@@ -8,38 +8,28 @@ void startImaging() { InitialiseImaging(); }
 
 void stopImaging() { FinaliseImaging(); }
 
-const char* tierName(Tier t)
+std::vector<KernelTier> availableTiers()
 {
-    switch (t) {
-    case Tier::Plain: return "plain";
-    case Tier::Mmx64: return "mmx64";
-    case Tier::Sse2: return "sse2";
-    case Tier::Avx2: return "avx2";
-    }
-    return "?";
-}
-
-std::vector<Tier> availableTiers()
-{
-    std::vector<Tier> tiers{Tier::Plain, Tier::Mmx64};
+    std::vector<KernelTier> tiers{KernelTier::Plain, KernelTier::Word64};
     InitialiseCpuInfo();
     if (CpuInstructionLevel >= 5)
-        tiers.push_back(Tier::Sse2);
+        tiers.push_back(KernelTier::Sse2);
     if (CpuAllowsAvx2())
-        tiers.push_back(Tier::Avx2);
+        tiers.push_back(KernelTier::Avx2);
     return tiers;
 }
 
-ScopedTier::ScopedTier(Tier tier) : m_level(CpuInstructionLevel), m_simd(CpuInfo.simd)
+ScopedTier::ScopedTier(KernelTier tier) : m_level(CpuInstructionLevel), m_simd(CpuInfo.simd)
 {
     switch (tier) {
-    case Tier::Plain: CpuInstructionLevel = 0; break;
-    case Tier::Mmx64: CpuInstructionLevel = 1; break;
-    case Tier::Sse2:
+    case KernelTier::Plain: CpuInstructionLevel = 0; break;
+    case KernelTier::Word64: CpuInstructionLevel = 1; break;
+    case KernelTier::Ssse3: // the table converters have no such kernel
+    case KernelTier::Sse2:
         CpuInstructionLevel = 5;
         CpuInfo.simd &= ~(1u << SIMD_AVX2);
         break;
-    case Tier::Avx2: CpuInstructionLevel = m_level; break;
+    case KernelTier::Avx2: CpuInstructionLevel = m_level; break;
     }
 }
 

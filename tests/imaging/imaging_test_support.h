@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the imaging tests: library start-up, a forced kernel
-// kernel tier.
+// tier of the table converters.
 
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "imaging/converter.h"
 #include "imaging/cpuinfo.h"
+#include "imaging/kernel_tier.h"
 
 namespace zel::imaging::test {
 
@@ -15,17 +16,15 @@ namespace zel::imaging::test {
 void startImaging();
 void stopImaging();
 
-/// Kernel tiers the tests run every conversion through.
-enum class Tier { Plain, Mmx64, Sse2, Avx2 };
-const char* tierName(Tier t);
-/// The tiers this processor can run (Plain and Mmx64 always).
-std::vector<Tier> availableTiers();
+/// The table converters' tiers this processor can run (Plain and Word64
+/// always, Sse2 and Avx2 where present).
+std::vector<KernelTier> availableTiers();
 
 /// Sets CpuInstructionLevel and the AVX2 flag for the lifetime of the object,
-/// so converters constructed meanwhile choose the kernels of `tier`.
+/// so table converters constructed meanwhile choose the kernels of `tier`.
 class ScopedTier {
 public:
-    explicit ScopedTier(Tier tier);
+    explicit ScopedTier(KernelTier tier);
     ~ScopedTier();
 
 private:

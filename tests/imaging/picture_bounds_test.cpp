@@ -19,14 +19,13 @@ namespace zel::imaging {
 namespace {
 
 using test::GuardedPicture;
-using test::Tier;
 
 // The vector kernels once wrote up to 280 KB before a plane for width -70000.
 constexpr std::size_t kLead = std::size_t(1) << 19;
 
 struct EmptyCase {
     EPixelFormat src, dst;
-    Tier tier;
+    KernelTier tier;
 };
 
 class EmptyPictures : public ::testing::TestWithParam<EmptyCase> {};
@@ -69,14 +68,14 @@ std::vector<EmptyCase> emptyCases()
         {PFMT_YUV422P, PFMT_YUV420P}, {PFMT_PAL8, PFMT_YUV420P},
     };
     std::vector<EmptyCase> cases;
-    for (Tier t : test::availableTiers())
+    for (KernelTier t : test::availableTiers())
         for (const auto& [s, d] : pairs)
             cases.push_back({s, d, t});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, EmptyPictures, ::testing::ValuesIn(emptyCases()), [](const auto& info) {
-    return test::pairName(info.param.src, info.param.dst) + "_" + test::tierName(info.param.tier);
+    return test::pairName(info.param.src, info.param.dst) + "_" + KernelTierName(info.param.tier);
 });
 
 // Lookups through the library's own start-up (all five classes registered).

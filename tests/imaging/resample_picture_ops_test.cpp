@@ -60,14 +60,14 @@ std::vector<OpCase> opCases()
     };
 }
 
-class PictureOpsTest : public ::testing::TestWithParam<int> {
+class PictureOpsTest : public ::testing::TestWithParam<KernelTier> {
 protected:
     void SetUp() override { FillRangeTables(); }
 };
 
 TEST_P(PictureOpsTest, VectorMatchesPlain)
 {
-    const TPictureOps ops = PictureOpsForLevel(GetParam());
+    const TPictureOps ops = PictureOpsForTier(GetParam());
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> d(0, 255);
     for (const OpCase& c : opCases()) {
@@ -85,7 +85,9 @@ TEST_P(PictureOpsTest, VectorMatchesPlain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PictureOpsTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Tiers, PictureOpsTest,
+                         ::testing::Values(KernelTier::Plain, KernelTier::Sse2, KernelTier::Ssse3, KernelTier::Avx2),
+                         [](const auto& info) { return std::string(KernelTierName(info.param)); });
 
 TEST(PictureOpsValues, MeansTruncateAndExpandAddsOpaqueAlpha)
 {

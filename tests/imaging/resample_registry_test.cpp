@@ -19,9 +19,9 @@
 namespace zel::imaging {
 namespace {
 
+// The program's environment has run InitialiseImaging, as a program's start-up does.
 TEST(ImagingModule, RegistersTheFiveClassesInOrderAndShutsDownInReverse)
 {
-    InitialiseImaging();
     ASSERT_NE(ConverterRegistry, nullptr);
     std::vector<std::string> names;
     for (TColorConverterClass cls : ConverterRegistry->FConverterList)
@@ -44,7 +44,6 @@ TEST(ImagingModule, RegistersTheFiveClassesInOrderAndShutsDownInReverse)
 
 TEST(ConverterRegistryClasses, PairsFindTheirClasses)
 {
-    InitialiseImaging();
     struct Case {
         EPixelFormat src, dst;
         const std::type_info& cls;
@@ -68,8 +67,6 @@ TEST(ConverterRegistryClasses, PairsFindTheirClasses)
     // No class takes YUV to anything but 4:2:0 planar besides RGB, nor grey out.
     EXPECT_FALSE(TColorConverters::Converter(PFMT_YUV420P, PFMT_YUV422P));
     EXPECT_FALSE(TColorConverters::Converter(PFMT_BGRA32, PFMT_GRAY8));
-    // Only the registry goes: other tests of this program keep using the tables.
-    TColorConverters::DestroyRegistry();
 }
 
 }  // namespace

@@ -130,9 +130,9 @@ TEST_F(ResizeTest, VectorKernelsGiveThePlainBytes)
                 GuardedPicture src(f, w, h), plain(f, 71 - w, h + 4), vec(f, 71 - w, h + 4);
                 src.randomise(rng);
                 const TPictureResizer r(f, w, h, 71 - w, h + 4, scaler);
-                ResampleOps = ResampleOpsForLevel(0);
+                ResampleOps = ResampleOpsForTier(KernelTier::Plain);
                 r.Resize(*src, *plain);
-                ResampleOps = ResampleOpsForLevel(3);
+                ResampleOps = ResampleOpsForTier(KernelTier::Avx2);
                 r.Resize(*src, *vec);
                 for (int p = 0; p < 4; ++p)
                     ASSERT_EQ(plain.buffer(p), vec.buffer(p)) << FormatInfo(f).name << " width " << w;
@@ -204,6 +204,8 @@ TEST(ScalerLoaderDeathTest, LibraryWithoutTheExportsIsFatal)
     const char* impostor[] = {"libz.so.1", nullptr};
     EXPECT_DEATH(LoadSwsLibraryFrom(impostor), "missing export sws_freeContext.*U_AllResamplers, line 656");
     EXPECT_DEATH(LoadZelScalerLibraryFrom(impostor), "missing export zels_freeContext.*U_AllResamplers, line 617");
+    // The other tests of this program expect the library's start-up state.
+    InitScalerLibraries();
 }
 
 namespace {
@@ -228,6 +230,7 @@ TEST(ScalerLoader, HostHookThatReturnsLeavesTheLibraryAbsent)
     ASSERT_EQ(g_failures.size(), 3u);
     EXPECT_NE(g_failures[0].find("sws_freeContext"), std::string::npos);
     EXPECT_NE(g_failures[2].find("line 660"), std::string::npos);
+    InitScalerLibraries();
 }
 
 TEST(ScalerCatalogueTest, RowsKeepTheirProvidersAndFallBackInHouse)

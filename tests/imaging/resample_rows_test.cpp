@@ -15,7 +15,7 @@
 namespace zel::imaging {
 namespace {
 
-class ResampleRowsTest : public ::testing::TestWithParam<int> {
+class ResampleRowsTest : public ::testing::TestWithParam<KernelTier> {
 protected:
     void SetUp() override { InitResampleOps(); }
 };
@@ -31,9 +31,9 @@ std::vector<std::uint8_t> randomBytes(std::mt19937& rng, std::size_t n, bool ext
 
 TEST_P(ResampleRowsTest, VerticalPassMatchesPlain)
 {
-    const int level = GetParam();
-    const TResampleOps ops = ResampleOpsForLevel(level);
-    std::mt19937 rng(1234 + level);
+    const KernelTier tier = GetParam();
+    const TResampleOps ops = ResampleOpsForTier(tier);
+    std::mt19937 rng(1234 + int(tier));
     for (int taps = 1; taps <= kMaxFilterTaps; ++taps) {
         for (int width = 1; width <= 67; ++width) {
             for (int pass = 0; pass < 2; ++pass) {
@@ -58,10 +58,10 @@ TEST_P(ResampleRowsTest, VerticalPassMatchesPlain)
 
 TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
 {
-    const int level = GetParam();
-    const TResampleOps ops = ResampleOpsForLevel(level);
+    const KernelTier tier = GetParam();
+    const TResampleOps ops = ResampleOpsForTier(tier);
     const TResampleOps& plain = kResampleOpsPlain;
-    std::mt19937 rng(99 + level);
+    std::mt19937 rng(99 + int(tier));
     std::uniform_int_distribution<int> sd(-300, 700);
     std::uniform_int_distribution<int> wd(-200, 400);
     for (int channels : {1, 2, 3, 4}) {
@@ -102,7 +102,9 @@ TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ResampleRowsTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Tiers, ResampleRowsTest,
+                         ::testing::Values(KernelTier::Plain, KernelTier::Sse2, KernelTier::Ssse3, KernelTier::Avx2),
+                         [](const auto& info) { return std::string(KernelTierName(info.param)); });
 
 TEST(WeightSplatTest, EntriesHoldFourCopies)
 {

@@ -106,9 +106,9 @@ void convertOnePixel(EPixelFormat s, std::uint8_t* in, EPixelFormat d, std::uint
     conv.Convert(src, dst, 0, 1);
 }
 
-class RgbToRgbPairs : public ::testing::TestWithParam<int> {
+class RgbToRgbPairs : public ::testing::TestWithParam<KernelTier> {
 protected:
-    void SetUp() override { PictureOps = PictureOpsForLevel(GetParam()); }
+    void SetUp() override { PictureOps = PictureOpsForTier(GetParam()); }
     void TearDown() override { InitPictureOps(); }
 };
 
@@ -157,7 +157,8 @@ TEST_P(RgbToRgbPairs, EveryServedPairPlacesTheComponents)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RgbToRgbPairs, ::testing::Values(0, 3));
+INSTANTIATE_TEST_SUITE_P(Tiers, RgbToRgbPairs, ::testing::Values(KernelTier::Plain, KernelTier::Avx2),
+                         [](const auto& info) { return std::string(KernelTierName(info.param)); });
 
 TEST(RgbToRgb, GreenMidValueFillsTheSixAndFiveBitFields)
 {

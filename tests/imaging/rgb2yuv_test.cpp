@@ -14,7 +14,6 @@ namespace {
 using test::TestPicture;
 using test::Cell;
 using test::MatrixCase;
-using test::Tier;
 
 uint8_t sat(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
@@ -117,7 +116,7 @@ void applyRule(const TRGBToYUVTable& t, const TestPicture& src, TestPicture& exp
 
 struct TierCase {
     EPixelFormat src, dst;
-    Tier tier;
+    KernelTier tier;
 };
 
 class RgbToYuvKernels : public ::testing::TestWithParam<TierCase> {};
@@ -128,7 +127,7 @@ TEST_P(RgbToYuvKernels, MatchThePlainRoutineByteForByte)
     for (TYUVStandard standard : {YUVSTD_SMPTE_170M, YUVSTD_ITU_709, YUVSTD_FCC, YUVSTD_SMPTE_240M, YUVSTD_ITU_624_4}) {
         std::unique_ptr<TRGBToYUVTable> plain, vec;
         {
-            test::ScopedTier t(Tier::Plain);
+            test::ScopedTier t(KernelTier::Plain);
             plain = std::make_unique<TRGBToYUVTable>(c.src, c.dst, 0.0f, 1.0f, 1.0f, standard);
         }
         {
@@ -137,8 +136,8 @@ TEST_P(RgbToYuvKernels, MatchThePlainRoutineByteForByte)
         }
         ASSERT_TRUE(plain->Ready());
         ASSERT_TRUE(vec->Ready());
-        if (c.tier == Tier::Sse2 || c.tier == Tier::Avx2) {
-            EXPECT_STREQ(vec->KernelName(), test::tierName(c.tier)) << "standard " << standard;
+        if (c.tier == KernelTier::Sse2 || c.tier == KernelTier::Avx2) {
+            EXPECT_STREQ(vec->KernelName(), KernelTierName(c.tier)) << "standard " << standard;
         }
         for (int width = 1; width <= 67; ++width) {
             const int height = 5 + 2 * (width % 3);
@@ -152,7 +151,7 @@ TEST_P(RgbToYuvKernels, MatchThePlainRoutineByteForByte)
             plain->Convert(src.pic(), a.pic(), start, height - start);
             vec->Convert(src.pic(), b.pic(), start, height - start);
             ASSERT_TRUE(a.sameBytes(b)) << "width " << width << " standard " << standard;
-            if (c.tier == Tier::Plain) {
+            if (c.tier == KernelTier::Plain) {
                 applyRule(*plain, src, expect, start, height - start);
                 ASSERT_TRUE(a.sameBytes(expect)) << "width " << width;
             }
@@ -163,7 +162,7 @@ TEST_P(RgbToYuvKernels, MatchThePlainRoutineByteForByte)
 std::vector<TierCase> tierCases()
 {
     std::vector<TierCase> cases;
-    for (Tier t : test::availableTiers())
+    for (KernelTier t : test::availableTiers())
         for (EPixelFormat s : {PFMT_BGRA32, PFMT_RGBA32, PFMT_ARGB32, PFMT_ABGR32, PFMT_RGB24, PFMT_BGR24})
             for (EPixelFormat d : {PFMT_YUV420P, PFMT_YUVJ420P, PFMT_NV12, PFMT_NV21})
                 cases.push_back({s, d, t});
@@ -171,7 +170,7 @@ std::vector<TierCase> tierCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, RgbToYuvKernels, ::testing::ValuesIn(tierCases()), [](const auto& info) {
-    return test::pairName(info.param.src, info.param.dst) + "_" + test::tierName(info.param.tier);
+    return test::pairName(info.param.src, info.param.dst) + "_" + KernelTierName(info.param.tier);
 });
 
 // ---- which routines exist -------------------------------------------------
@@ -325,7 +324,7 @@ TEST(RgbToYuvValues, GreyAlphaAndRemainders)
 
 TEST(RgbToYuvValues, AlphaPlaneAndAyuv)
 {
-    for (Tier t : test::availableTiers()) {
+    for (KernelTier t : test::availableTiers()) {
         test::ScopedTier tier(t);
         TRGBToYUVTable conv(PFMT_BGRA32, PFMT_YUV420P, 0, 1, 1, YUVSTD_SMPTE_170M);
         TestPicture s(PFMT_BGRA32, 18, 4), d(PFMT_YUV420P, 18, 4, 0, 0, true);

@@ -16,7 +16,6 @@ namespace {
 using test::TestPicture;
 using test::Cell;
 using test::MatrixCase;
-using test::Tier;
 
 struct Adjust {
     float brightness, contrast, saturation;
@@ -138,7 +137,7 @@ void checkAgainstRule(const TYUVToRGBTable& conv, const TestPicture& src, const 
 struct TierCase {
     EPixelFormat src;
     EPixelFormat dst;
-    Tier tier;
+    KernelTier tier;
 };
 
 class YuvToRgbKernels : public ::testing::TestWithParam<TierCase> {};
@@ -149,7 +148,7 @@ TEST_P(YuvToRgbKernels, MatchThePlainRoutineByteForByte)
     for (const Adjust& adj : kAdjustments) {
         std::unique_ptr<TYUVToRGBTable> plain, vec;
         {
-            test::ScopedTier t(Tier::Plain);
+            test::ScopedTier t(KernelTier::Plain);
             plain = std::make_unique<TYUVToRGBTable>(c.src, c.dst, adj.brightness, adj.contrast, adj.saturation,
                                                      adj.standard);
         }
@@ -160,10 +159,10 @@ TEST_P(YuvToRgbKernels, MatchThePlainRoutineByteForByte)
         }
         ASSERT_TRUE(plain->Ready());
         ASSERT_TRUE(vec->Ready());
-        const bool wide = PixelFormatInfo[c.dst].bpp == 32 || c.tier == Tier::Avx2;
-        if ((c.tier == Tier::Sse2 || c.tier == Tier::Avx2) && wide) {
+        const bool wide = PixelFormatInfo[c.dst].bpp == 32 || c.tier == KernelTier::Avx2;
+        if ((c.tier == KernelTier::Sse2 || c.tier == KernelTier::Avx2) && wide) {
             // The fixed-point form matches these tables; otherwise the table kernel would run.
-            EXPECT_STREQ(vec->KernelName(), test::tierName(c.tier)) << adj.brightness;
+            EXPECT_STREQ(vec->KernelName(), KernelTierName(c.tier)) << adj.brightness;
             // The default adjustments also get the chroma offsets computed, not read.
             if (&adj == &kAdjustments[0]) {
                 EXPECT_TRUE(vec->fixedPoint()->arithmeticChroma);
@@ -171,7 +170,7 @@ TEST_P(YuvToRgbKernels, MatchThePlainRoutineByteForByte)
             // Unit contrast (any saturation sign) takes the 16-bit word kernel
             // on the 32-, 24- and 16-bit layouts; the widths below cover its
             // steps and tails.
-            if (c.tier == Tier::Avx2 && VectorLayout(c.dst) < 10 && adj.contrast == 1.0f) {
+            if (c.tier == KernelTier::Avx2 && VectorLayout(c.dst) < 10 && adj.contrast == 1.0f) {
                 EXPECT_TRUE(vec->fixedPoint()->word.valid) << adj.saturation;
             }
         }
@@ -190,8 +189,8 @@ TEST_P(YuvToRgbKernels, MatchThePlainRoutineByteForByte)
             const int stripe = height - start;
             plain->Convert(src.pic(), a.pic(), start, stripe);
             vec->Convert(src.pic(), b.pic(), start, stripe);
-            ASSERT_TRUE(a.sameBytes(b)) << "width " << width << " tier " << test::tierName(c.tier);
-            if (c.tier == Tier::Plain)
+            ASSERT_TRUE(a.sameBytes(b)) << "width " << width << " tier " << KernelTierName(c.tier);
+            if (c.tier == KernelTier::Plain)
                 checkAgainstRule(*plain, src, before, a, start, stripe, true);
         }
     }
@@ -200,7 +199,7 @@ TEST_P(YuvToRgbKernels, MatchThePlainRoutineByteForByte)
 std::vector<TierCase> tierCases()
 {
     std::vector<TierCase> cases;
-    for (Tier t : test::availableTiers()) {
+    for (KernelTier t : test::availableTiers()) {
         for (EPixelFormat d : {PFMT_BGRA32, PFMT_RGBA32, PFMT_ARGB32, PFMT_ABGR32, PFMT_RGB24, PFMT_BGR24,
                                PFMT_RGB565LE, PFMT_BGR565LE, PFMT_RGB555LE, PFMT_BGR555LE, PFMT_RGB8, PFMT_BGR8}) {
             cases.push_back({PFMT_YUV420P, d, t});
@@ -213,7 +212,7 @@ std::vector<TierCase> tierCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, YuvToRgbKernels, ::testing::ValuesIn(tierCases()), [](const auto& info) {
-    return test::pairName(info.param.src, info.param.dst) + "_" + test::tierName(info.param.tier);
+    return test::pairName(info.param.src, info.param.dst) + "_" + KernelTierName(info.param.tier);
 });
 
 // Every (U, V) pair once per 2x2 block: U runs along a chroma line and V down
@@ -236,16 +235,16 @@ TEST(YuvToRgbKernelsExhaustive, EveryChromaPairMatchesThePlainRoutine)
         for (const Adjust& adj : cases) {
             for (EPixelFormat dst : {PFMT_BGRA32, PFMT_ABGR32, PFMT_BGR24, PFMT_RGB565LE, PFMT_BGR555LE}) {
                 TYUVToRGBTable plain = [&] {
-                    test::ScopedTier t(Tier::Plain);
+                    test::ScopedTier t(KernelTier::Plain);
                     return TYUVToRGBTable(full, dst, adj.brightness, adj.contrast, adj.saturation, adj.standard);
                 }();
-                for (Tier tier : test::availableTiers()) {
+                for (KernelTier tier : test::availableTiers()) {
                     test::ScopedTier t(tier);
                     TYUVToRGBTable vec(full, dst, adj.brightness, adj.contrast, adj.saturation, adj.standard);
                     TestPicture a(dst, 512, 512), b(dst, 512, 512);
                     plain.Convert(s, a.pic(), 0, 512);
                     vec.Convert(s, b.pic(), 0, 512);
-                    ASSERT_TRUE(a.sameBytes(b)) << PixelFormatInfo[dst].name << " " << test::tierName(tier) << " "
+                    ASSERT_TRUE(a.sameBytes(b)) << PixelFormatInfo[dst].name << " " << KernelTierName(tier) << " "
                                                 << adj.saturation;
                 }
             }
@@ -266,7 +265,7 @@ TEST(YuvToRgbKernelsExtreme, StayInsideTheTablesAndAgree)
             TestPicture src(PFMT_YUV420P, 37, 6);
             src.fillNoise(17);
             std::vector<TestPicture> outs;
-            for (Tier t : test::availableTiers()) {
+            for (KernelTier t : test::availableTiers()) {
                 test::ScopedTier tier(t);
                 TYUVToRGBTable conv(PFMT_YUV420P, dst, adj.brightness, adj.contrast, adj.saturation, adj.standard);
                 ASSERT_TRUE(conv.Ready());
@@ -427,7 +426,7 @@ TEST(YuvToRgbValues, ByteLayoutsAndBitFields)
 TEST(YuvToRgbValues, PlaneThreeBecomesAlpha)
 {
     for (EPixelFormat dst : test::kRgb32Layouts) {
-        for (Tier t : test::availableTiers()) {
+        for (KernelTier t : test::availableTiers()) {
             test::ScopedTier tier(t);
             TYUVToRGBTable conv(PFMT_YUV420P, dst, 0, 1, 1, YUVSTD_SMPTE_170M);
             TestPicture s(PFMT_YUV420P, 9, 4, 0, 0, true), d(dst, 9, 4);

@@ -63,12 +63,12 @@ std::vector<Reference> references()
     };
 }
 
-class YuvToYuvSources : public ::testing::TestWithParam<int> {
+class YuvToYuvSources : public ::testing::TestWithParam<KernelTier> {
 protected:
     void SetUp() override
     {
         FillRangeTables();
-        PictureOps = PictureOpsForLevel(GetParam());
+        PictureOps = PictureOpsForTier(GetParam());
     }
     void TearDown() override { InitPictureOps(); }
 };
@@ -109,7 +109,8 @@ TEST_P(YuvToYuvSources, MatchTheReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, YuvToYuvSources, ::testing::Values(0, 3));
+INSTANTIATE_TEST_SUITE_P(Tiers, YuvToYuvSources, ::testing::Values(KernelTier::Plain, KernelTier::Avx2),
+                         [](const auto& info) { return std::string(KernelTierName(info.param)); });
 
 TEST(YuvToYuv, RuleValues)
 {
