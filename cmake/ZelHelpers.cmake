@@ -27,14 +27,23 @@ function(zel_add_library name)
   zel_target_warnings(${name})
 endfunction()
 
-# zel_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [QT])
-# A GoogleTest executable registered with CTest. Tests run with a fresh
-# temporary prefix each (set by the test itself through ZEL_PREFIX).
+# zel_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [QT [DISPLAY]])
+# A GoogleTest executable registered with CTest. QT: the test runs under the
+# one Qt test main of tests/support/ (an application object, a fresh prefix,
+# the offscreen platform; DISPLAY keeps the real display for executables
+# whose child programs must show windows). Without QT (the Qt-free
+# libraries) GoogleTest's own main runs it.
 function(zel_add_test name)
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  if(NOT ARG_QT)
+  if(ARG_QT AND ARG_DISPLAY)
+    target_link_libraries(${name} PRIVATE zel_test_main_display)
+  elseif(ARG_QT)
+    target_link_libraries(${name} PRIVATE zel_test_main)
+  elseif(ARG_DISPLAY)
+    message(FATAL_ERROR "zel_add_test(${name}): DISPLAY goes with QT")
+  else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)

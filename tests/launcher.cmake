@@ -1,4 +1,4 @@
-zel_add_test(test_launcher
+zel_add_test(test_launcher QT
   SOURCES launcher/catalogue_test.cpp launcher/webhost_test.cpp
   LIBS zel_launcher
   TIMEOUT 60)
@@ -12,7 +12,7 @@ zel_add_test(test_launcher_window
 zel_add_test(test_launcher_e2e
   SOURCES launcher/e2e_test.cpp launcher/x11cursor.h launcher/x11cursor.cpp
   LIBS zel_launcher X11::X11 X11::Xfixes
-  QT
+  QT DISPLAY
   TIMEOUT 120)
 set_tests_properties(test_launcher_e2e PROPERTIES RESOURCE_LOCK x11)
 if(TARGET zelfakeprog)

@@ -1,6 +1,6 @@
 # Tests of the localisation library: the in-code lookup and the locale and
 # system helpers (on a private prefix).
-zel_add_test(test_localisation
+zel_add_test(test_localisation QT
   SOURCES
     localisation/in_code_lookup_test.cpp
     localisation/system_helpers_test.cpp

@@ -1,7 +1,7 @@
 # Tests of the store services: registry (with helper processes writing the
 # same file), the text format, Windows paths, the shell's "open" (with a fake
 # program that records how it was started) and the zelreg tool.
-zel_add_test(test_platform_store
+zel_add_test(test_platform_store QT
   SOURCES
     platform/prefix_test.cpp
     platform/cmdline_test.cpp

@@ -3,7 +3,6 @@
 # shared display or bus is needed.
 zel_add_test(test_platform_system QT
   SOURCES
-    platform/system_test_main.cpp
     platform/versionres_test.cpp
     platform/windows_x11_test.cpp
     platform/sound_test.cpp

@@ -1,6 +1,5 @@
 zel_add_test(test_settings QT
   SOURCES
-    settings/settings_test_main.cpp
     settings/extended_test.cpp
     settings/sample_settings.h
     settings/settings_forms_test.cpp

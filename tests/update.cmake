@@ -1,4 +1,4 @@
-zel_add_test(test_update
+zel_add_test(test_update QT
   SOURCES update/products_test.cpp
   LIBS zel_update Qt6::Core
   TIMEOUT 60)

@@ -24,7 +24,19 @@ namespace {
 const QString kPicture = QStringLiteral(":/images/dock_data.svg");
 const QString kHotPicture = QStringLiteral(":/images/dock_music.svg");
 
-TEST(SmoothPanel, RoundedEdgeNextToTheKeyColourIsNotBlended)
+// The controls ask the application object for hints and hint colours, as in
+// the launcher; each test has its own.
+class ControlsTest : public ::testing::Test {
+protected:
+    TApplication m_app;
+};
+using SmoothPanel = ControlsTest;
+using SmoothDock = ControlsTest;
+using ImageList = ControlsTest;
+using GlowButton = ControlsTest;
+using BalloonHint = ControlsTest;
+
+TEST_F(SmoothPanel, RoundedEdgeNextToTheKeyColourIsNotBlended)
 {
     const QColor key(166, 166, 255);
     struct Case {
@@ -68,7 +80,7 @@ void settle()
     QTest::qWait(600);
 }
 
-TEST(SmoothDock, MagnifiesUnderTheMouseAndReportsClicks)
+TEST_F(SmoothDock, MagnifiesUnderTheMouseAndReportsClicks)
 {
     TForm form;
     form.SetBounds(0, 0, 640, 140);
@@ -95,8 +107,9 @@ TEST(SmoothDock, MagnifiesUnderTheMouseAndReportsClicks)
         EXPECT_EQ(dock.itemAt(at), target);
         EXPECT_NEAR(dock.itemSize(target), 100, 0.5);
         for (int i = 0; i < 5; ++i) {
-            if (i != target)
+            if (i != target) {
                 EXPECT_LT(dock.itemSize(i), dock.itemSize(target));
+            }
         }
         // Pictures keep their bottom edge while they grow.
         EXPECT_NEAR(dock.itemRect(target).bottom(), 38 + 66, 0.5);
@@ -115,7 +128,7 @@ TEST(SmoothDock, MagnifiesUnderTheMouseAndReportsClicks)
     EXPECT_TRUE(dock.widget()->accessibleDescription().startsWith(QStringLiteral("Item 1")));
 }
 
-TEST(ImageList, HoldsSvgAndRasterPicturesFoundByName)
+TEST_F(ImageList, HoldsSvgAndRasterPicturesFoundByName)
 {
     TPngImageList list;
     list.SetWidth(70);
@@ -149,7 +162,7 @@ TEST(ImageList, HoldsSvgAndRasterPicturesFoundByName)
     EXPECT_TRUE(list.Picture(-1).isNull());
 }
 
-TEST(GlowButton, HotPictureKeyboardClickAndAnimations)
+TEST_F(GlowButton, HotPictureKeyboardClickAndAnimations)
 {
     TForm form;
     form.SetBounds(0, 0, 300, 200);
@@ -234,7 +247,7 @@ TEST(GlowButton, HotPictureKeyboardClickAndAnimations)
     }
 }
 
-TEST(BalloonHint, SitsLeftUpOfItsControlAndHidesAfterItsTime)
+TEST_F(BalloonHint, SitsLeftUpOfItsControlAndHidesAfterItsTime)
 {
     TForm form;
     form.SetBounds(0, 0, 600, 400);
@@ -259,12 +272,3 @@ TEST(BalloonHint, SitsLeftUpOfItsControlAndHidesAfterItsTime)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
-    TApplication app;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,10 +5,9 @@
 #include "launcher/launcher_fixture.h"
 #include "launcher/x11cursor.h"
 #include "platform/windows.h"
+#include "support/wait.h"
 #include "update/products.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QThread>
@@ -16,11 +15,10 @@
 
 #include <signal.h>
 
-#include <functional>
-
 using namespace zel;
 using platform::RegRoot;
 using test::LauncherPrefix;
+using test::waitFor;
 
 namespace {
 
@@ -31,18 +29,6 @@ const QString kTitle = QStringLiteral("Discwright starter");
 QString binDir()
 {
     return qEnvironmentVariable("ZEL_BIN_DIR");
-}
-
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = kWaitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 QString readFile(const QString &path)
@@ -280,10 +266,3 @@ TEST_F(LauncherE2E, BarsMoveItADesktopActionRunsATaskAndCloseStarterEndsIt)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

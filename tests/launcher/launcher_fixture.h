@@ -6,32 +6,17 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "support/temp_prefix.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace zel::test {
 
-class LauncherPrefix {
+class LauncherPrefix : public TempPrefix {
 public:
-    LauncherPrefix() : m_old(qgetenv("ZEL_PREFIX"))
-    {
-        qputenv("ZEL_PREFIX", m_dir.path().toLocal8Bit());
-        QDir().mkpath(m_dir.path() + QStringLiteral("/drive_c"));
-    }
-    ~LauncherPrefix()
-    {
-        if (m_old.isEmpty())
-            qunsetenv("ZEL_PREFIX");
-        else
-            qputenv("ZEL_PREFIX", m_old);
-    }
-    LauncherPrefix(const LauncherPrefix &) = delete;
-    LauncherPrefix &operator=(const LauncherPrefix &) = delete;
-
-    QString path() const { return m_dir.path(); }
+    LauncherPrefix() { QDir().mkpath(filePath(QStringLiteral("drive_c"))); }
 
     /// Creates a folder given as a Windows path ("C:\Suite Dir").
     static void makeFolder(const QString &windowsPath)
@@ -65,10 +50,6 @@ public:
         const auto k = platform::RegistryKey::open(root, key, platform::RegAccess::Create);
         k.writeString(name, value);
     }
-
-private:
-    QTemporaryDir m_dir;
-    QByteArray m_old;
 };
 
 } // namespace zel::test

@@ -327,11 +327,3 @@ TEST_F(TilesTest, ATaskRunWithoutTheWindowClosesItUnseen)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -7,17 +7,18 @@
 #include "platform/paths.h"
 #include "platform/pe_builder_p.h"
 #include "platform/qstring_printer_p.h"
+#include "support/temp_prefix.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStorageInfo>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <dlfcn.h>
+
+#include <memory>
 
 using namespace zel::localisation;
 namespace platform = zel::platform;
@@ -30,10 +31,12 @@ class PrefixEnvironment : public testing::Environment {
 public:
     void SetUp() override
     {
-        qputenv("ZEL_PREFIX", m_prefix.path().toLocal8Bit());
-        QDir(m_prefix.path()).mkpath("removable");
-        QDir(m_prefix.path()).mkpath("cdrom");
-        QFile ini(m_prefix.filePath("drives.ini"));
+        // Made once: a repeated run keeps the helpers' prefix.
+        if (!m_prefix)
+            m_prefix = std::make_unique<zel::test::TempPrefix>();
+        QDir(m_prefix->path()).mkpath("removable");
+        QDir(m_prefix->path()).mkpath("cdrom");
+        QFile ini(m_prefix->filePath("drives.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[drives]\nD=removable\nE=cdrom\n[types]\nD=removable\nE=cdrom\n");
         ini.close();
@@ -43,7 +46,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_prefix;
+    std::unique_ptr<zel::test::TempPrefix> m_prefix;
 };
 
 const auto *g_prefix = testing::AddGlobalTestEnvironment(new PrefixEnvironment);
@@ -354,9 +357,5 @@ TEST(SystemShell, OpenStartsProgramsInTheCurrentDirectory)
     QFile::setPermissions(platform::hostPath("C:\\P\\mark.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(shell_open("C:\\P\\mark.sh"));
     const QString mark = platform::hostPath("C:\\P") + "/ran.txt";
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(mark) && timer.elapsed() < 10000)
-        QThread::msleep(20);
-    EXPECT_TRUE(QFile::exists(mark));
+    EXPECT_TRUE(zel::test::waitFor([&] { return QFile::exists(mark); }));
 }

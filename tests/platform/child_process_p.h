@@ -4,29 +4,17 @@
 // X server (Xvfb -displayfd), a window manager on it, a private D-Bus daemon.
 // Each is ended by its own process handle when the test is done.
 
+#include "support/scoped_env.h"
+#include "support/wait.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QThread>
 
-#include <functional>
 #include <memory>
 
 namespace zel::test {
-
-/// Polls `condition` every 20 ms until it holds or `timeoutMs` has passed.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 /// A child process ended (terminate, then kill) when destroyed.
 class ChildProcess {
@@ -80,31 +68,6 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
-};
-
-/// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
 };
 
 } // namespace zel::test

@@ -8,6 +8,7 @@
 namespace {
 
 using namespace zel::platform;
+using zel::test::waitFor;
 
 // What the fake program recorded: its working directory, then its arguments.
 struct Record {

@@ -1,21 +1,15 @@
 #pragma once
 
 // Test fixture of the store services: a fresh prefix folder per test
-// (ZEL_PREFIX), helper executables found beside the test, and a bounded wait.
+// (ZEL_PREFIX), helper executables found beside the test, fixture files.
 
-#include <QCoreApplication>
+#include "support/temp_prefix.h"
+#include "support/wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <string>
 
 namespace zel::test {
 
@@ -24,24 +18,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_tmp.isValid());
-        if (const char *old = std::getenv("ZEL_PREFIX"))
-            m_oldPrefix = old, m_hadPrefix = true;
-        m_prefix = m_tmp.path() + QStringLiteral("/prefix");
-        QDir().mkpath(m_prefix);
-        setenv("ZEL_PREFIX", QFile::encodeName(m_prefix).constData(), 1);
         m_oldCwd = QDir::currentPath();
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_oldCwd);
-        if (m_hadPrefix)
-            setenv("ZEL_PREFIX", m_oldPrefix.c_str(), 1);
-        else
-            unsetenv("ZEL_PREFIX");
-    }
+    void TearDown() override { QDir::setCurrent(m_oldCwd); }
 
     /// A path below the test's temporary folder (outside the prefix).
-    QString scratch(const QString &name) const { return m_tmp.path() + QLatin1Char('/') + name; }
+    QString scratch(const QString &name) const { return m_tmp.scratch(name); }
 
     /// A helper executable built beside the tests.
     static QString binary(const QString &name)
@@ -63,18 +45,6 @@ protected:
         return f.readAll();
     }
 
-    /// Polls `done` until it holds or `timeout` passes.
-    static bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            QThread::msleep(10);
-        }
-        return true;
-    }
-
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -83,11 +53,9 @@ protected:
         f.write(bytes);
     }
 
-    QTemporaryDir m_tmp;
-    QString m_prefix;
+    TempPrefix m_tmp;
+    const QString m_prefix = m_tmp.path();
     QString m_oldCwd;
-    std::string m_oldPrefix;
-    bool m_hadPrefix = false;
 };
 
 } // namespace zel::test

@@ -16,7 +16,7 @@
 using namespace zel::platform;
 using zel::test::ChildProcess;
 using zel::test::ScopedEnv;
-using zel::test::waitUntil;
+using zel::test::waitFor;
 
 namespace {
 
@@ -127,7 +127,7 @@ protected:
             // command marks the root window so that the test knows.
             ASSERT_TRUE(m_manager.start(
                 "openbox", {"--sm-disable", "--startup", "xprop -root -f ZEL_WM_READY 32c -set ZEL_WM_READY 1"}, env));
-            ASSERT_TRUE(waitUntil([&] { return !m_desktop->rootList("ZEL_WM_READY").isEmpty(); }, 10000))
+            ASSERT_TRUE(waitFor([&] { return !m_desktop->rootList("ZEL_WM_READY").isEmpty(); }, 10000))
                 << "openbox did not come up";
         }
     }
@@ -145,7 +145,7 @@ protected:
     {
         if (!GetParam().windowManager)
             return true;
-        return waitUntil([&] { return m_desktop->rootList("_NET_CLIENT_LIST").contains(w); }, 5000);
+        return waitFor([&] { return m_desktop->rootList("_NET_CLIENT_LIST").contains(w); }, 5000);
     }
 
     ChildProcess m_server;
@@ -193,7 +193,7 @@ TEST_P(TopLevelWindows, BringsAWindowToTheFront)
 
     ASSERT_TRUE(activateWindowByTitle("Zel Below"));
     if (GetParam().windowManager) {
-        EXPECT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(waitFor([&] {
             const auto active = m_desktop->rootList("_NET_ACTIVE_WINDOW");
             return !active.isEmpty() && active[0] == below;
         }, 5000));
@@ -219,15 +219,15 @@ TEST_P(TopLevelWindows, RestoresAMinimisedWindow)
         XWindowAttributes attributes;
         return XGetWindowAttributes(m_desktop->display(), w, &attributes) && attributes.map_state == IsViewable;
     };
-    ASSERT_TRUE(zel::test::waitUntil(viewable, 5000));
+    ASSERT_TRUE(waitFor(viewable, 5000));
     XIconifyWindow(m_desktop->display(), w, DefaultScreen(m_desktop->display()));
     XSync(m_desktop->display(), False);
-    ASSERT_TRUE(zel::test::waitUntil([&] { return !viewable(); }, 5000)) << "the manager did not minimise it";
+    ASSERT_TRUE(waitFor([&] { return !viewable(); }, 5000)) << "the manager did not minimise it";
 
     // Still a top-level window of the desktop, and brought back by activation.
     EXPECT_EQ(findWindowByTitle("Zel Minimised"), w);
     ASSERT_TRUE(activateWindowByTitle("Zel Minimised"));
-    EXPECT_TRUE(zel::test::waitUntil(viewable, 5000));
+    EXPECT_TRUE(waitFor(viewable, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TopLevelWindows,

@@ -4,6 +4,8 @@
 
 #include "platform/store_fixture_p.h"
 
+#include <QProcess>
+
 namespace {
 
 using namespace zel::platform;

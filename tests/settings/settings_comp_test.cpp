@@ -4,7 +4,7 @@
 
 #include "settings/embersuitesettings.h"
 #include "test_controls.h"
-#include "update/temp_prefix.h"
+#include "support/temp_prefix.h"
 
 #include "framework/form.h"
 

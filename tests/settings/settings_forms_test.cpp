@@ -3,7 +3,7 @@
 
 #include "sample_settings.h"
 #include "settings/extended.h"
-#include "update/temp_prefix.h"
+#include "support/temp_prefix.h"
 
 #include "framework/inifile.h"
 #include "platform/paths.h"

@@ -4,7 +4,7 @@
 // broadcast.
 
 #include "settings/embersuitesettings.h"
-#include "update/temp_prefix.h"
+#include "support/temp_prefix.h"
 
 #include "framework/stringlist.h"
 #include "platform/broadcast.h"

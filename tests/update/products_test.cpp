@@ -1,5 +1,5 @@
 #include "update/products.h"
-#include "update/temp_prefix.h"
+#include "support/temp_prefix.h"
 
 #include <QFile>
 #include <QProcess>
