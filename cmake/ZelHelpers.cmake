@@ -80,26 +80,40 @@ function(zel_add_fuzzer name)
   target_include_directories(${name}_replay PRIVATE ${CMAKE_SOURCE_DIR})
   add_dependencies(zel_fuzzers ${name}_replay)
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
-  if(ZEL_BUILD_TESTS AND EXISTS ${corpus})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "zel_add_fuzzer(${name}): the seed corpus ${corpus} is missing")
+  endif()
+  if(ZEL_BUILD_TESTS)
     add_test(NAME ${name}_corpus COMMAND ${name}_replay --dir ${corpus})
     set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 120 LABELS fuzz-corpus
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=disabled:")
   endif()
 endfunction()
 
-# zel_include_parts(part ...): includes <part>.cmake from the current folder
-# for each part whose file exists. Folders shared by several subsystems
-# (tests/, bench/, fuzz/, tools/) list their parts this way, so that each
-# subsystem keeps its own build lines in a file of its own.
+# zel_include_parts([CORE part ...] [GUI part ...]): includes <part>.cmake
+# from the current folder for each part named, the GUI parts only when the
+# Qt layers are built (not ZEL_CORE_ONLY). Folders shared by several
+# subsystems (tests/, bench/, fuzz/, tools/) list their parts this way, so
+# that each subsystem keeps its own build lines in a file of its own. The
+# list is the whole truth: a listed part whose file is missing, and a
+# fragment in the folder that is not listed, are configure errors.
 macro(zel_include_parts)
-  foreach(_zel_part ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_zel_part}.cmake)
-      include(${CMAKE_CURRENT_SOURCE_DIR}/${_zel_part}.cmake)
+  cmake_parse_arguments(_zel_parts "" "" "CORE;GUI" ${ARGN})
+  if(_zel_parts_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zel_include_parts: name each part under CORE or GUI")
+  endif()
+  file(GLOB _zel_part_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(_zel_file ${_zel_part_files})
+    string(REGEX REPLACE "\\.cmake$" "" _zel_part ${_zel_file})
+    if(NOT _zel_part IN_LIST _zel_parts_CORE AND NOT _zel_part IN_LIST _zel_parts_GUI)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${_zel_file} is not listed in zel_include_parts")
     endif()
   endforeach()
+  set(_zel_parts_included ${_zel_parts_CORE})
+  if(NOT ZEL_CORE_ONLY)
+    list(APPEND _zel_parts_included ${_zel_parts_GUI})
+  endif()
+  foreach(_zel_part ${_zel_parts_included})
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${_zel_part}.cmake)
+  endforeach()
 endmacro()
-
-# The subsystems, lowest layer first.
-set(ZEL_CORE_PARTS tasks imaging)
-set(ZEL_GUI_PARTS platform_store platform_system framework framework_controls audio
-    localisation update settings launcher)

@@ -15,6 +15,4 @@ zel_add_test(test_launcher_e2e
   QT DISPLAY
   TIMEOUT 120)
 set_tests_properties(test_launcher_e2e PROPERTIES RESOURCE_LOCK x11)
-if(TARGET zelfakeprog)
-  add_dependencies(test_launcher_e2e zelstart zelfakeprog)
-endif()
+add_dependencies(test_launcher_e2e zelstart zelfakeprog)
