@@ -61,7 +61,13 @@ void TBaseTask::set_private(const void* /*priv*/)
 
 TWaitResult TBaseTask::waitfor(uint32_t TimeOutMs)
 {
-    return FCompleted.wait(TimeOutMs);
+    return outcome(FCompleted.wait(TimeOutMs));
+}
+
+void TBaseTask::refuse()
+{
+    m_refused = true;
+    FCompleted.set();
 }
 
 void TBaseTask::execute()
@@ -173,7 +179,14 @@ void TSlicedTask::execute()
 
 TWaitResult TSlicedTask::waitfor(uint32_t TimeOutMs)
 {
-    return FCompleted.wait(TimeOutMs);
+    return outcome(FCompleted.wait(TimeOutMs));
+}
+
+void TSlicedTask::refuse()
+{
+    for (int32_t i = 0; i < m_slices; ++i)
+        FSubTasks[i].refuse();
+    TBaseTask::refuse();
 }
 
 } // namespace zel::tasks

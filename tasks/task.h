@@ -137,8 +137,15 @@ public:
     void execute() override;
     TTaskArray tasks() override;
 
+    /// Marks a task the pool would not take: it is not run, and waitfor
+    /// answers wrAbandoned at once.
+    void refuse();
+
 protected:
     friend class TSlicedTask;
+    // The wait result of a wait on FCompleted that ended with `r`.
+    TWaitResult outcome(TWaitResult r) const { return r == wrSignaled && m_refused ? wrAbandoned : r; }
+
     TBaseTask(int32_t id, int32_t count, TTaskProcRec proc, TSlicedTask* parent);
 
     std::string Fname;
@@ -148,6 +155,8 @@ protected:
     TTaskProcRec FProc;
     void* Fpriv_data = nullptr;
     int32_t Fpriv_size = 0;
+    // Written before FCompleted is set, read after a wait on it succeeds.
+    bool m_refused = false;
 
 private:
     RefCount m_refs;
@@ -173,6 +182,8 @@ public:
     void execute() override;
     /// Waits until every slice has completed.
     TWaitResult waitfor(uint32_t TimeOutMs) override;
+    /// Refuses the sliced task and each of its slices.
+    void refuse();
     /// The slices, in slice order.
     TTaskArray tasks() override;
     /// Slice i (0 <= i < getcount()), without taking a reference.

@@ -45,6 +45,10 @@ int32_t TTaskPool::Release()
 
 void TTaskPool::Setnb_thread(int32_t Value)
 {
+    // Ignored while the pool runs, and while ClosePool runs: a task calling
+    // it then must not wait for the close, which waits for that task.
+    if (running() || closing())
+        return;
     std::lock_guard lock(m_lifecycle);
     // A pool without workers would never run anything: 0 and below mean the
     // default count, as at creation.
@@ -56,6 +60,10 @@ bool TTaskPool::DoInit()
 {
     if (running())
         return true;
+    // Nothing starts while ClosePool runs: the caller may be a task on one of
+    // the workers it is ending, and waiting for it here would never end.
+    if (closing())
+        return false;
     std::lock_guard lock(m_lifecycle);
     if (running())
         return true;
@@ -77,9 +85,17 @@ bool TTaskPool::DoInit()
 void TTaskPool::ClosePool()
 {
     std::lock_guard lock(m_lifecycle);
-    int32_t expected = 1;
-    if (!Finitialized.compare_exchange_strong(expected, 0, std::memory_order_acq_rel))
+    // Starting happens under the same lock, so the pool cannot start now.
+    if (!running())
         return;
+    // Marked before the pool stops running, so that a thread that sees it
+    // stopped also sees it closing and does not wait for the lock.
+    m_closing.store(true, std::memory_order_seq_cst);
+    int32_t expected = 1;
+    if (!Finitialized.compare_exchange_strong(expected, 0, std::memory_order_seq_cst)) {
+        m_closing.store(false, std::memory_order_relaxed);
+        return;
+    }
     // Wake the dispatcher wherever it sleeps: waiting for a task or for an
     // idle worker. A thread that was handing out tasks as the pool stopped
     // can take these counts along with the tasks' own, and the dispatcher
@@ -106,6 +122,7 @@ void TTaskPool::ClosePool()
         executor.reset();
     FExecutors.clear();
     releaseDispatchToken();
+    m_closing.store(false, std::memory_order_release);
 }
 
 void TTaskPool::dropPending()
@@ -144,9 +161,13 @@ Ref<ITask> TTaskPool::popLocked()
     return task;
 }
 
-void TTaskPool::EnqueueTask(Ref<ITask> aTask)
+bool TTaskPool::EnqueueTask(Ref<ITask> aTask)
 {
     std::lock_guard lock(FQueueLock);
+    // Checked under the lock ClosePool empties the list under: a task is
+    // either queued before that and dropped with the others, or refused.
+    if (!running())
+        return false;
     TQueuedTask* cell = newCellLocked(std::move(aTask));
     cell->next = FFirstTask;
     FFirstTask = cell;
@@ -154,6 +175,7 @@ void TTaskPool::EnqueueTask(Ref<ITask> aTask)
     // when ClosePool empties the list at the same time. Whoever dispatches
     // next is told in handOut.
     FTaskPending.add(1);
+    return true;
 }
 
 Ref<ITask> TTaskPool::DequeueTask()
@@ -173,10 +195,10 @@ uint32_t TTaskPool::dequeueTasks(Ref<ITask>* out, uint32_t count)
 
 bool TTaskPool::AddTask(Ref<ITask> aTask)
 {
-    const bool result = DoInit();
-    EnqueueTask(std::move(aTask));
+    if (!DoInit() || !EnqueueTask(std::move(aTask)))
+        return false;
     handOut();
-    return result;
+    return true;
 }
 
 bool TTaskPool::AddTasks(const TTaskArray& aTasks)
@@ -193,12 +215,16 @@ bool TTaskPool::addSlices(TSlicedTask& task)
 template <class At>
 bool TTaskPool::addMany(int32_t count, At at)
 {
-    const bool result = DoInit();
+    if (!DoInit())
+        return false;
     if (count <= 0)
-        return result;
+        return true;
     {
-        // Pushed one by one from index 0, under one lock for the batch.
+        // Pushed one by one from index 0, under one lock for the batch; the
+        // whole batch is refused once the pool has stopped (see EnqueueTask).
         std::lock_guard lock(FQueueLock);
+        if (!running())
+            return false;
         for (int32_t i = 0; i < count; ++i) {
             TQueuedTask* cell = newCellLocked(Ref<ITask>(at(i)));
             cell->next = FFirstTask;
@@ -207,7 +233,7 @@ bool TTaskPool::addMany(int32_t count, At at)
         FTaskPending.add(uint32_t(count));
     }
     handOut();
-    return result;
+    return true;
 }
 
 void TTaskPool::handOut()
@@ -350,9 +376,10 @@ void TTaskPool::dispatcherLoop()
 
 Ref<ITask> TTaskPool::ScheduleTask(TTaskProcRec proc, bool async)
 {
-    Ref<ITask> task(new TBaseTask(0, 1, std::move(proc)));
-    AddTask(task);
-    if (!async)
+    Ref<TBaseTask> task(new TBaseTask(0, 1, std::move(proc)));
+    if (!AddTask(task))
+        task->refuse();
+    else if (!async)
         task->waitfor(kInfinite);
     return task;
 }
@@ -366,8 +393,9 @@ Ref<ITask> TTaskPool::ScheduleSlicedTask(TTaskProcRec proc, int32_t nb_slice, bo
         nb_slice = Getnb_thread();
     }
     Ref<TSlicedTask> task(new TSlicedTask(nb_slice, std::move(proc)));
-    addSlices(*task);
-    if (!async)
+    if (!addSlices(*task))
+        task->refuse();
+    else if (!async)
         task->waitfor(kInfinite);
     return task;
 }

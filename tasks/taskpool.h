@@ -26,18 +26,23 @@ public:
     static constexpr TGuid IID = {0x266FFB43, 0x122B, 0x44A1,
                                   {0xB4, 0x75, 0x97, 0x8C, 0x9D, 0x30, 0x22, 0xFA}};
 
-    /// Starts the pool's threads unless running; answers true.
+    /// Starts the pool's threads unless running; answers true, or false while
+    /// ClosePool runs (nothing starts then).
     virtual bool DoInit() = 0;
     /// Stops the pool: tasks still pending are dropped (they never run and are
-    /// never signalled), workers finish the task in hand and end.
+    /// never signalled), workers finish the task in hand and end. Tasks
+    /// scheduled while it runs (by a task on a worker, say) are refused.
     virtual void ClosePool() = 0;
-    /// Changes the number of workers; ignored while the pool runs.
+    /// Changes the number of workers; ignored while the pool runs or closes.
     virtual void Setnb_thread(int32_t Value) = 0;
     virtual int32_t Getnb_thread() = 0;
-    /// Runs proc once (slice 0 of 1); waits for it unless async.
+    /// Runs proc once (slice 0 of 1); waits for it unless async. While
+    /// ClosePool runs the task is refused: it never runs, and its waitfor
+    /// answers wrAbandoned at once.
     virtual Ref<ITask> ScheduleTask(TTaskProcRec proc, bool async) = 0;
     /// Runs proc once per slice (nb_slice 0: one per worker); waits for all
-    /// slices unless async. Answers the sliced task.
+    /// slices unless async. Answers the sliced task (refused as by
+    /// ScheduleTask while ClosePool runs).
     virtual Ref<ITask> ScheduleSlicedTask(TTaskProcRec proc, int32_t nb_slice, bool async) = 0;
 };
 
@@ -68,19 +73,23 @@ public:
     Ref<ITask> ScheduleTask(TTaskProcRec proc, bool async) override;
     Ref<ITask> ScheduleSlicedTask(TTaskProcRec proc, int32_t nb_slice, bool async) override;
 
-    /// DoInit, then queues aTask; answers DoInit's result.
+    /// DoInit, then queues aTask; answers false, queuing nothing, while
+    /// ClosePool runs.
     bool AddTask(Ref<ITask> aTask);
     /// DoInit, then queues each task from index 0 upward (the last one is
-    /// dispatched first); answers DoInit's result.
+    /// dispatched first); answers false, queuing none, while ClosePool runs.
     bool AddTasks(const TTaskArray& aTasks);
 
     /// True while the pool's threads run.
     bool running() const { return Finitialized.load(std::memory_order_acquire) != 0; }
+    /// True while ClosePool stops the pool.
+    bool closing() const { return m_closing.load(std::memory_order_acquire); }
 
 private:
     friend class TThreadedExecutor;
 
-    void EnqueueTask(Ref<ITask> aTask);
+    // Answers false, queuing nothing, once the pool has stopped running.
+    bool EnqueueTask(Ref<ITask> aTask);
     bool addSlices(TSlicedTask& task);
     template <class At>
     bool addMany(int32_t count, At at);
@@ -117,6 +126,8 @@ private:
     std::atomic<int32_t> Finitialized{0};
     std::atomic<int32_t> Fnb_thread;
     std::atomic<bool> FTerminated{false};
+    // Set while ClosePool runs; see DoInit.
+    std::atomic<bool> m_closing{false};
     std::atomic<uint32_t> FThreadId{0};
     std::thread FHandle;
     // Serialises starting and stopping; the running path never takes it.

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -76,25 +78,42 @@ TEST(BlockCache, BlocksPassBetweenThreadsWithoutOverlap)
 }
 
 // A thread that ends hands its blocks on; they are used again elsewhere.
+// Each thread takes its own list first and the shared list only when that is
+// empty, so the blocks are freed and looked for on threads of their own: a
+// fresh thread has no list yet. What earlier tests left on the shared list is
+// taken away first (and held until the end), so the ended thread's blocks
+// are all the shared list holds.
 TEST(BlockCache, BlocksOfAnEndedThreadAreReused)
 {
+    constexpr std::size_t kSize = 100;
     std::vector<void*> mine;
     for (int i = 0; i < 200; ++i)
-        mine.push_back(allocateBlock(100));
+        mine.push_back(allocateBlock(kSize));
+    std::promise<void> drained, finished;
+    std::thread holder([&] {
+        void* held = allocateBlock(kSize);
+        drained.set_value();
+        finished.get_future().wait();
+        freeBlock(held, kSize);
+    });
+    drained.get_future().wait();
     std::thread([&] {
         for (void* b : mine)
-            freeBlock(b, 100);
+            freeBlock(b, kSize);
     }).join();
     int reused = 0;
-    std::vector<void*> again;
-    for (int i = 0; i < 200; ++i) {
-        again.push_back(allocateBlock(100));
-        for (void* b : mine)
-            reused += again.back() == b;
-    }
-    for (void* b : again)
-        freeBlock(b, 100);
-    EXPECT_GT(reused, 0);
+    std::thread([&] {
+        std::vector<void*> again;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            again.push_back(allocateBlock(kSize));
+            reused += std::count(mine.begin(), mine.end(), again.back()) > 0;
+        }
+        for (void* b : again)
+            freeBlock(b, kSize);
+    }).join();
+    finished.set_value();
+    holder.join();
+    EXPECT_EQ(reused, int(mine.size()));
 }
 
 } // namespace

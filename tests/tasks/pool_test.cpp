@@ -321,10 +321,59 @@ TEST_P(PoolTest, ClosePoolDropsPendingAndFinishesTasksInHand)
     EXPECT_EQ(pendingRan.load(), 0);
 }
 
+TEST_P(PoolTest, TasksScheduledWhileClosingAreRefused)
+{
+    // A running task may schedule follow-up work; while ClosePool waits for
+    // that task, its calls must neither wait for the close nor start the
+    // pool again: they are refused at once.
+    std::atomic<int> followUps{0};
+    const TTaskProcRec follow = [&](ITask*, int32_t, int32_t) { ++followUps; };
+    Ref<ITask> ordinary = pool->ScheduleTask(
+        [&](ITask*, int32_t, int32_t) { pool->ScheduleTask(follow, true); }, true);
+    ASSERT_EQ(ordinary->waitfor(kWaitMs), wrSignaled);
+    ASSERT_TRUE(eventually([&] { return followUps.load() == 1; }));
+
+    Gate gate;
+    std::atomic<bool> started{false};
+    TWaitResult single = wrError, waited = wrError, sliced = wrError;
+    bool added = true, initialised = true;
+    Ref<ITask> running = pool->ScheduleTask(
+        [&](ITask*, int32_t, int32_t) {
+            started = true;
+            gate.wait();
+            single = pool->ScheduleTask(follow, true)->waitfor(0);
+            waited = pool->ScheduleTask(follow, false)->waitfor(0);
+            sliced = pool->ScheduleSlicedTask(follow, 3, false)->waitfor(0);
+            added = pool->AddTask(Ref<ITask>(new TBaseTask(0, 1, follow)));
+            initialised = pool->DoInit();
+            pool->Setnb_thread(workers() + 1);
+        },
+        true);
+    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    std::future<void> closing = std::async(std::launch::async, [&] { closeBounded(*pool); });
+    ASSERT_TRUE(eventually([&] { return !pool->running(); }));
+    gate.open();
+    expectReturns(closing);
+    EXPECT_EQ(running->waitfor(kWaitMs), wrSignaled);
+    EXPECT_EQ(single, wrAbandoned);
+    EXPECT_EQ(waited, wrAbandoned);
+    EXPECT_EQ(sliced, wrAbandoned);
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(initialised);
+    EXPECT_EQ(followUps.load(), 1);
+    EXPECT_FALSE(pool->running());
+    EXPECT_EQ(pool->Getnb_thread(), workers());
+
+    // The next task starts the pool as usual.
+    Ref<ITask> again = pool->ScheduleTask(follow, true);
+    EXPECT_EQ(again->waitfor(kWaitMs), wrSignaled);
+    EXPECT_EQ(followUps.load(), 2);
+}
+
 TEST_P(PoolTest, AddingWhileClosingAndRestarting)
 {
-    // Tasks added while the pool stops either run once or stay pending; none
-    // runs twice, and the pool comes back each time.
+    // Tasks added while the pool stops run once, stay pending or are
+    // refused; none runs twice, and the pool comes back each time.
     std::atomic<bool> stop{false};
     std::atomic<int> ran{0};
     std::mutex lock;
