@@ -10,7 +10,9 @@
 #include "framework/application.h"
 #include "imaging/module.h"
 #include "localisation/system_helpers.h"
+#include "settings/embersuitesettings.h"
 #include "tasks/taskpool.h"
+#include "launcher/catalogue.h"
 #include "launcher/formmain.h"
 #include "launcher/running.h"
 #include "launcher/starteritem.h"
@@ -47,6 +49,9 @@ int main(int argc, char **argv)
     // the scaler libraries that are present).
     localisation::initialise_system_helpers();
     tasks::initialiseTasks();
+    // The suite settings compute the default project folder from the suite's
+    // program folder, which only the launcher's catalogue knows.
+    settings::TEmberSuiteSettings::SetSuiteFolderProvider(&launcher::GetSuiteFolder);
     launcher::initialiseLauncher();
     imaging::InitialiseImaging();
     int code = 0;

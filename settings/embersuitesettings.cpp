@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kSuiteRow = 33; // the launcher's row: "\Software\Zel\Ember Suite\5.0"
 
+const QString kBareProjectFolder = QStringLiteral("Projects\\");
+
 std::function<QString()> &suiteFolderProvider()
 {
     static std::function<QString()> provider;
@@ -175,10 +177,13 @@ void TEmberSuiteSettings::SetWe_MP3TempFolder(const QString &value)
 
 QString TEmberSuiteSettings::We_DefaultProjectLocation() const
 {
-    if (m_We_DefaultProjectLocation.isEmpty()) {
+    // "Projects\" alone is what a run without a suite folder computed; it is
+    // never a usable folder, so it is computed again like an empty value.
+    if (m_We_DefaultProjectLocation.isEmpty()
+        || m_We_DefaultProjectLocation.compare(kBareProjectFolder, Qt::CaseInsensitive) == 0) {
         const auto &provider = suiteFolderProvider();
         m_We_DefaultProjectLocation
-            = localisation::include_backslash(provider ? provider() : QString()) + QStringLiteral("Projects\\");
+            = localisation::include_backslash(provider ? provider() : QString()) + kBareProjectFolder;
     }
     return m_We_DefaultProjectLocation;
 }

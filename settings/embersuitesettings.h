@@ -168,8 +168,8 @@ public:
 
     /// Where the suite's programs are installed (GetSuiteFolder of the
     /// launcher's catalogue), asked when We_DefaultProjectLocation is first
-    /// read. The launcher installs it at start-up; without it the folder is
-    /// empty.
+    /// read (or while it holds only "Projects\"). The launcher installs it at
+    /// start-up; without it the folder is empty.
     static void SetSuiteFolderProvider(std::function<QString()> provider);
 
     bool Gen_UseSIC() const { return m_Gen_UseSIC; }

@@ -1,14 +1,16 @@
-// Storage kinds of published properties and the conversions of their values.
-// Text is converted by these rules, never through QVariant's own conversions
-// (which turn "no" into true and truncate out-of-range numbers silently).
+// Stored forms of published properties and the conversions of their values.
+// Properties are listed, read and written through the framework's RTTI, which
+// also checks each type's range; text is converted by these rules, never
+// through QVariant's own conversions (which turn "no" into true and truncate
+// out-of-range numbers silently).
 
 #include "settings/properties_p.h"
 
 #include "settings/extended.h"
 
 #include "framework/convert.h"
+#include "platform/debugout.h"
 
-#include <QMetaEnum>
 #include <QObject>
 
 #include <charconv>
@@ -18,44 +20,41 @@ namespace zel::settings::detail {
 
 namespace {
 
+using namespace framework;
 using platform::RegType;
 
-SettingKind kindOf(const QMetaProperty &p)
+int typeId(const SettingProperty &p)
 {
-    if (p.isFlagType())
-        return SettingKind::Set;
-    if (p.isEnumType())
-        return SettingKind::Enumeration;
-    switch (p.metaType().id()) {
-    case QMetaType::Bool:
-        return SettingKind::Boolean;
-    case QMetaType::Int:
-        return SettingKind::Integer;
-    case QMetaType::QChar:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return SettingKind::Character;
-    case QMetaType::LongLong:
-        return SettingKind::Int64;
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return SettingKind::Float;
-    case QMetaType::QString:
-        return SettingKind::String;
-    default:
-        return SettingKind::Other;
-    }
+    return p.info.metaProperty().metaType().id();
 }
 
-bool isWideChar(const QMetaProperty &p)
+bool isSingleFloat(const SettingProperty &p)
 {
-    return p.metaType().id() == QMetaType::QChar;
+    return typeId(p) == QMetaType::Float;
 }
 
-bool isSingleFloat(const QMetaProperty &p)
+// 64-bit unsigned values above the signed range do not pass through the
+// framework's signed ordinals: they are copied as they are.
+bool isUnsigned64(const SettingProperty &p)
 {
-    return p.metaType().id() == QMetaType::Float;
+    const int id = typeId(p);
+    return p.form == StorageForm::Int64 && (id == QMetaType::ULongLong || id == QMetaType::ULong);
+}
+
+// A DWORD holds a 32-bit unsigned value by its bits; narrower and signed
+// types read it as a signed number and their setter checks the range.
+bool isUnsigned32(const SettingProperty &p)
+{
+    const int id = typeId(p);
+    return id == QMetaType::UInt || (id == QMetaType::ULong && sizeof(long) == 4);
+}
+
+std::uint64_t unsigned64Of(const SettingProperty &p, const QObject *object)
+{
+    const QVariant v = GetVariantProp(object, p.info);
+    std::uint64_t u = 0;
+    std::memcpy(&u, v.constData(), sizeof u);
+    return u;
 }
 
 QString invalidValueText(const QString &text, const QString &name)
@@ -63,123 +62,35 @@ QString invalidValueText(const QString &text, const QString &name)
     return QStringLiteral("\"%1\" is not a valid value for \"%2\"").arg(text, name);
 }
 
-std::optional<int> enumValue(const QMetaEnum &e, const QString &identifier)
-{
-    const QString wanted = identifier.trimmed();
-    for (int i = 0; i < e.keyCount(); ++i)
-        if (wanted.compare(QLatin1String(e.key(i)), Qt::CaseInsensitive) == 0)
-            return e.value(i);
-    return std::nullopt;
-}
-
-// Enumeration and set values travel as their underlying integer; the bytes are
-// copied so that no QVariant conversion between integers and enum types is
-// relied on.
-QVariant ordinalVariant(const QMetaProperty &p, qint64 value)
-{
-    QVariant v(p.metaType());
-    switch (p.metaType().sizeOf()) {
-    case 1: {
-        const auto x = static_cast<qint8>(value);
-        std::memcpy(v.data(), &x, 1);
-        break;
-    }
-    case 2: {
-        const auto x = static_cast<qint16>(value);
-        std::memcpy(v.data(), &x, 2);
-        break;
-    }
-    case 8:
-        std::memcpy(v.data(), &value, 8);
-        break;
-    default: {
-        const auto x = static_cast<qint32>(value);
-        std::memcpy(v.data(), &x, 4);
-        break;
-    }
-    }
-    return v;
-}
-
-qint32 ordinalOf(const QVariant &v)
-{
-    switch (v.metaType().sizeOf()) {
-    case 1: {
-        qint8 x;
-        std::memcpy(&x, v.constData(), 1);
-        return x;
-    }
-    case 2: {
-        qint16 x;
-        std::memcpy(&x, v.constData(), 2);
-        return x;
-    }
-    case 8: {
-        qint64 x;
-        std::memcpy(&x, v.constData(), 8);
-        return static_cast<qint32>(x);
-    }
-    default: {
-        qint32 x;
-        std::memcpy(&x, v.constData(), 4);
-        return x;
-    }
-    }
-}
-
-QString enumIdentifier(const QMetaEnum &e, int value)
-{
-    if (const char *key = e.valueToKey(value))
-        return QString::fromLatin1(key);
-    return QString::number(value);
-}
-
-std::optional<QVariant> characterValue(const QMetaProperty &p, qint64 code)
-{
-    const qint64 max = isWideChar(p) ? 0xFFFF : 0xFF;
-    if (code < 0 || code > max)
-        return std::nullopt;
-    if (isWideChar(p))
-        return QVariant::fromValue(QChar(static_cast<char16_t>(code)));
-    QVariant v(p.metaType());
-    const auto byte = static_cast<unsigned char>(code);
-    std::memcpy(v.data(), &byte, 1);
-    return v;
-}
-
-qint64 characterCode(const QMetaProperty &p, const QVariant &v)
-{
-    if (isWideChar(p))
-        return v.value<QChar>().unicode();
-    unsigned char byte = 0;
-    std::memcpy(&byte, v.constData(), 1);
-    return byte;
-}
-
-QString floatText(const QMetaProperty &p, const QVariant &v)
+QString floatText(const SettingProperty &p, double value)
 {
     char buffer[64];
-    const auto result = isSingleFloat(p) ? std::to_chars(buffer, buffer + sizeof buffer, v.toFloat())
-                                         : std::to_chars(buffer, buffer + sizeof buffer, v.toDouble());
+    const auto result = isSingleFloat(p) ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value))
+                                         : std::to_chars(buffer, buffer + sizeof buffer, value);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-std::optional<QVariant> floatFromText(const QMetaProperty &p, const QString &text)
+template <class T>
+std::optional<T> numberFromText(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     const char *end = bytes.constData() + bytes.size();
-    if (isSingleFloat(p)) {
-        float f = 0;
-        const auto r = std::from_chars(bytes.constData(), end, f);
-        if (r.ec != std::errc() || r.ptr != end)
-            return std::nullopt;
-        return QVariant(f);
-    }
-    double d = 0;
-    const auto r = std::from_chars(bytes.constData(), end, d);
+    T value{};
+    const auto r = std::from_chars(bytes.constData(), end, value);
     if (r.ec != std::errc() || r.ptr != end)
         return std::nullopt;
-    return QVariant(d);
+    return value;
+}
+
+// A 32-bit integer as the platform reads one (optional sign, decimal, or up
+// to 8 hexadecimal digits after "$" or "0x"), else a 64-bit decimal, which
+// the setter then holds to the type's range.
+std::optional<std::int64_t> integerFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (const auto n = TryStrToIntHex(t))
+        return *n;
+    return TryStrToInt64(t);
 }
 
 bool isStringType(RegType t)
@@ -187,50 +98,95 @@ bool isStringType(RegType t)
     return t == RegType::String || t == RegType::ExpandString;
 }
 
-std::optional<qint32> dwordOf(const platform::RegValue &v)
+std::optional<quint32> dwordOf(const platform::RegValue &v)
 {
     if (v.type != RegType::DWord || v.data.size() != 4)
         return std::nullopt;
     quint32 u = 0;
     for (int i = 3; i >= 0; --i)
         u = (u << 8) | static_cast<quint8>(v.data[i]);
-    return static_cast<qint32>(u);
+    return u;
+}
+
+// Writes one value through the framework's setter of its kind.
+bool writeValue(QObject *object, const SettingProperty &p, const StoredValue &value)
+{
+    if (const auto *n = std::get_if<std::int64_t>(&value))
+        return SetOrdProp(object, p.info, *n);
+    if (const auto *d = std::get_if<double>(&value))
+        return SetFloatProp(object, p.info, *d);
+    if (const auto *s = std::get_if<QString>(&value))
+        return SetStrProp(object, p.info, *s);
+    const std::uint64_t u = std::get<std::uint64_t>(value);
+    QVariant raw(p.info.metaProperty().metaType());
+    std::memcpy(raw.data(), &u, sizeof u);
+    return p.info.metaProperty().write(object, raw);
+}
+
+QString valueText(const StoredValue &value)
+{
+    if (const auto *n = std::get_if<std::int64_t>(&value))
+        return QString::number(*n);
+    if (const auto *d = std::get_if<double>(&value))
+        return QString::number(*d);
+    if (const auto *s = std::get_if<QString>(&value))
+        return *s;
+    return QString::number(std::get<std::uint64_t>(value));
 }
 
 } // namespace
 
-QList<SettingProperty> settingProperties(const QObject *object)
+StorageForm storageFormOf(const TPropInfo &property)
+{
+    switch (property.Kind()) {
+    case tkInteger:
+        return StorageForm::Integer;
+    case tkChar:
+    case tkWChar:
+        return StorageForm::Character;
+    case tkEnumeration:
+        return property.metaProperty().metaType().id() == QMetaType::Bool ? StorageForm::Boolean
+                                                                           : StorageForm::Enumeration;
+    case tkSet:
+        return StorageForm::Set;
+    case tkInt64:
+        return StorageForm::Int64;
+    case tkFloat:
+        return StorageForm::Float;
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString:
+        return StorageForm::String;
+    case tkMethod:
+    case tkClass:
+        return StorageForm::NotStored;
+    default:
+        return StorageForm::Refused;
+    }
+}
+
+std::optional<QList<SettingProperty>> storedProperties(const QObject *object, QString *error)
 {
     QList<SettingProperty> out;
-    const QMetaObject *mo = object->metaObject();
-    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
-        if (!p.isReadable() || !p.isWritable() || !p.isStored())
+    for (const TPropInfo &info : GetPropList(object)) {
+        const QMetaProperty &mp = info.metaProperty();
+        if (!mp.isReadable() || !mp.isWritable() || !mp.isStored())
             continue;
-        out.append({p, kindOf(p)});
+        const StorageForm form = storageFormOf(info);
+        if (form == StorageForm::Refused) {
+            const QString why = QStringLiteral("%1.%2 is of type %3, which settings cannot store")
+                                    .arg(QString::fromLatin1(object->metaObject()->className()), info.Name(),
+                                         QString::fromLatin1(mp.typeName()));
+            platform::outputDebugString(why);
+            if (error)
+                *error = why;
+            return std::nullopt;
+        }
+        if (form != StorageForm::NotStored)
+            out.append({info, form});
     }
     return out;
-}
-
-std::optional<QMetaProperty> findProperty(const QObject *object, const QString &name)
-{
-    const QMetaObject *mo = object->metaObject();
-    for (int i = QObject::staticMetaObject.propertyCount(); i < mo->propertyCount(); ++i) {
-        const QMetaProperty p = mo->property(i);
-        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
-            return p;
-    }
-    return std::nullopt;
-}
-
-std::optional<qint32> parseInt32(const QString &text)
-{
-    return framework::TryStrToIntHex(text.trimmed());
-}
-
-std::optional<qint64> parseInt64(const QString &text)
-{
-    return framework::TryStrToInt64(text.trimmed());
 }
 
 std::optional<bool> parseBoolean(const QString &text)
@@ -242,52 +198,65 @@ std::optional<bool> parseBoolean(const QString &text)
     for (const char *word : {"FALSE", "NO", "N"})
         if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
             return false;
-    if (const auto n = parseInt32(t))
+    if (const auto n = TryStrToIntHex(t))
         return *n != 0;
     return std::nullopt;
 }
 
 RegistryForm toRegistry(const SettingProperty &p, const QObject *object)
 {
-    const QVariant v = p.property.read(object);
-    switch (p.kind) {
-    case SettingKind::Boolean:
-    case SettingKind::Enumeration:
-    case SettingKind::Int64:
-    case SettingKind::String:
-        return {RegType::String, platform::regEncodeString(toText(p, object))};
-    case SettingKind::Integer:
-        return {RegType::DWord, platform::regEncodeDWord(static_cast<quint32>(v.toInt()))};
-    case SettingKind::Set:
-        return {RegType::DWord, platform::regEncodeDWord(static_cast<quint32>(ordinalOf(v)))};
-    case SettingKind::Character:
-        return {RegType::DWord, platform::regEncodeDWord(static_cast<quint32>(characterCode(p.property, v)))};
-    case SettingKind::Float: {
-        const Extended80 e = isSingleFloat(p.property) ? floatToExtended(v.toFloat()) : doubleToExtended(v.toDouble());
+    switch (p.form) {
+    case StorageForm::Integer:
+    case StorageForm::Character:
+    case StorageForm::Set:
+        // The low 32 bits: a negative value of a narrow type reads back as itself.
+        return {RegType::DWord,
+                platform::regEncodeDWord(static_cast<quint32>(GetOrdProp(object, p.info).value_or(0)))};
+    case StorageForm::Float: {
+        const double d = GetFloatProp(object, p.info).value_or(0.0);
+        const Extended80 e = isSingleFloat(p) ? floatToExtended(static_cast<float>(d)) : doubleToExtended(d);
         return {RegType::Binary, QByteArray(reinterpret_cast<const char *>(e.data()), static_cast<int>(e.size()))};
     }
-    case SettingKind::Other:
-        break;
+    default:
+        return {RegType::String, platform::regEncodeString(toText(p, object))};
     }
-    return {};
 }
 
-std::optional<QVariant> fromRegistry(const SettingProperty &p, const platform::RegValue &value, QString *error)
+std::optional<StoredValue> fromRegistry(const SettingProperty &p, const platform::RegValue &value, QString *error)
 {
     const QString name = p.name();
-    auto fail = [&](const QString &why) -> std::optional<QVariant> {
+    auto fail = [&](const QString &why) -> std::optional<StoredValue> {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    switch (p.kind) {
-    case SettingKind::Boolean:
+    switch (p.form) {
+    case StorageForm::Integer:
+    case StorageForm::Character:
+    case StorageForm::Set: {
+        const auto n = dwordOf(value);
+        if (!n)
+            return fail(platform::regWrongTypeText(name));
+        return StoredValue(isUnsigned32(p) ? std::int64_t(*n) : std::int64_t(static_cast<qint32>(*n)));
+    }
+    case StorageForm::Float: {
+        if (value.type != RegType::Binary || value.data.size() != 10)
+            return fail(platform::regWrongTypeText(name));
+        Extended80 e;
+        std::memcpy(e.data(), value.data.constData(), e.size());
+        if (isSingleFloat(p)) {
+            if (const auto f = extendedToFloat(e))
+                return StoredValue(double(*f));
+        } else if (const auto d = extendedToDouble(e)) {
+            return StoredValue(*d);
+        }
+        return fail(invalidValueText(QString::fromLatin1(value.data.toHex()), name));
+    }
+    case StorageForm::Boolean:
         if (const auto n = dwordOf(value))
-            return QVariant(*n != 0);
+            return StoredValue(std::int64_t(*n != 0));
         [[fallthrough]];
-    case SettingKind::Enumeration:
-    case SettingKind::Int64:
-    case SettingKind::String: {
+    default: {
         if (!isStringType(value.type))
             return fail(platform::regWrongTypeText(name));
         const QString text = platform::regDecodeString(value.data);
@@ -295,102 +264,96 @@ std::optional<QVariant> fromRegistry(const SettingProperty &p, const platform::R
             return v;
         return fail(invalidValueText(text, name));
     }
-    case SettingKind::Integer:
-        if (const auto n = dwordOf(value))
-            return QVariant(*n);
-        return fail(platform::regWrongTypeText(name));
-    case SettingKind::Set:
-        if (const auto n = dwordOf(value))
-            return ordinalVariant(p.property, *n);
-        return fail(platform::regWrongTypeText(name));
-    case SettingKind::Character: {
-        const auto n = dwordOf(value);
-        if (!n)
-            return fail(platform::regWrongTypeText(name));
-        if (auto v = characterValue(p.property, *n))
-            return v;
-        return fail(invalidValueText(QString::number(*n), name));
     }
-    case SettingKind::Float: {
-        if (value.type != RegType::Binary || value.data.size() != 10)
-            return fail(platform::regWrongTypeText(name));
-        Extended80 e;
-        std::memcpy(e.data(), value.data.constData(), e.size());
-        if (isSingleFloat(p.property)) {
-            if (const auto f = extendedToFloat(e))
-                return QVariant(*f);
-        } else if (const auto d = extendedToDouble(e)) {
-            return QVariant(*d);
-        }
-        return fail(invalidValueText(QString::fromLatin1(value.data.toHex()), name));
-    }
-    case SettingKind::Other:
-        break;
-    }
-    return fail(invalidValueText(QString(), name));
 }
 
 QString toText(const SettingProperty &p, const QObject *object)
 {
-    const QVariant v = p.property.read(object);
-    switch (p.kind) {
-    case SettingKind::Boolean:
-        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case SettingKind::Integer:
-        return QString::number(v.toInt());
-    case SettingKind::Set:
-        return QString::number(ordinalOf(v));
-    case SettingKind::Character:
-        return QString::number(characterCode(p.property, v));
-    case SettingKind::Enumeration:
-        return enumIdentifier(p.property.enumerator(), ordinalOf(v));
-    case SettingKind::Int64:
-        return QString::number(v.toLongLong());
-    case SettingKind::Float:
-        return floatText(p.property, v);
-    case SettingKind::String:
-        return v.toString();
-    case SettingKind::Other:
-        break;
+    switch (p.form) {
+    case StorageForm::Boolean:
+        return GetOrdProp(object, p.info).value_or(0) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case StorageForm::Enumeration: {
+        const std::int64_t v = GetOrdProp(object, p.info).value_or(0);
+        const QString identifier = GetEnumName(p.info, v);
+        return identifier.isEmpty() ? QString::number(v) : identifier;
     }
-    return {};
+    case StorageForm::Int64:
+        if (isUnsigned64(p))
+            return QString::number(unsigned64Of(p, object));
+        [[fallthrough]];
+    case StorageForm::Integer:
+    case StorageForm::Character:
+    case StorageForm::Set:
+        return QString::number(GetOrdProp(object, p.info).value_or(0));
+    case StorageForm::Float:
+        return floatText(p, GetFloatProp(object, p.info).value_or(0.0));
+    case StorageForm::String:
+        return GetStrProp(object, p.info);
+    default:
+        return {};
+    }
 }
 
-std::optional<QVariant> fromText(const SettingProperty &p, const QString &text)
+std::optional<StoredValue> fromText(const SettingProperty &p, const QString &text)
 {
-    switch (p.kind) {
-    case SettingKind::Boolean:
+    switch (p.form) {
+    case StorageForm::Boolean:
         if (const auto b = parseBoolean(text))
-            return QVariant(*b);
+            return StoredValue(std::int64_t(*b));
         break;
-    case SettingKind::Integer:
-        if (const auto n = parseInt32(text))
-            return QVariant(*n);
+    case StorageForm::Enumeration: {
+        const std::int64_t v = GetEnumValue(p.info, text.trimmed());
+        if (v >= 0)
+            return StoredValue(v);
         break;
-    case SettingKind::Set:
-        if (const auto n = parseInt32(text))
-            return ordinalVariant(p.property, *n);
+    }
+    case StorageForm::Int64:
+        if (isUnsigned64(p)) {
+            if (const auto u = numberFromText<std::uint64_t>(text))
+                return StoredValue(*u);
+            break;
+        }
+        if (const auto n = TryStrToInt64(text.trimmed()))
+            return StoredValue(*n);
         break;
-    case SettingKind::Character:
-        if (const auto n = parseInt32(text))
-            return characterValue(p.property, *n);
+    case StorageForm::Integer:
+    case StorageForm::Character:
+    case StorageForm::Set:
+        if (const auto n = integerFromText(text))
+            return StoredValue(*n);
         break;
-    case SettingKind::Enumeration:
-        if (const auto n = enumValue(p.property.enumerator(), text))
-            return ordinalVariant(p.property, *n);
+    case StorageForm::Float:
+        if (isSingleFloat(p)) {
+            if (const auto f = numberFromText<float>(text))
+                return StoredValue(double(*f));
+        } else if (const auto d = numberFromText<double>(text)) {
+            return StoredValue(*d);
+        }
         break;
-    case SettingKind::Int64:
-        if (const auto n = parseInt64(text))
-            return QVariant(*n);
-        break;
-    case SettingKind::Float:
-        return floatFromText(p.property, text);
-    case SettingKind::String:
-        return QVariant(text);
-    case SettingKind::Other:
+    case StorageForm::String:
+        return StoredValue(text);
+    default:
         break;
     }
     return std::nullopt;
+}
+
+bool applyStaged(QObject *object, const Staging &staged, QString *error)
+{
+    QList<QVariant> before;
+    before.reserve(staged.size());
+    for (const StagedValue &s : staged) {
+        const QVariant old = GetVariantProp(object, s.property.info);
+        if (!writeValue(object, s.property, s.value)) {
+            for (qsizetype i = before.size() - 1; i >= 0; --i)
+                staged[i].property.info.metaProperty().write(object, before[i]);
+            if (error)
+                *error = invalidValueText(valueText(s.value), s.property.name());
+            return false;
+        }
+        before.append(old);
+    }
+    return true;
 }
 
 } // namespace zel::settings::detail

@@ -6,7 +6,6 @@
 #include "settings/zelsettings.h"
 
 #include "settings/properties_p.h"
-#include "settings/staging_p.h"
 #include "update/products.h"
 
 #include "platform/registry.h"
@@ -38,14 +37,13 @@ using StoredValues = QHash<QString, platform::RegValue>;
 // Writes every stored property into the key, each in its stored form. A load
 // calls it for the whole key, values already in that form included, inside the
 // load's transaction.
-bool writeAllValues(const QObject *object, Registry &registry, const QString &path)
+bool writeAllValues(const QObject *object, const QList<detail::SettingProperty> &properties, Registry &registry,
+                    const QString &path)
 {
     const platform::RegistryKey key = registry.openKey(RegRoot::CurrentUser, path, RegAccess::Create);
     if (!key.isValid())
         return false;
-    for (const detail::SettingProperty &p : detail::settingProperties(object)) {
-        if (p.kind == detail::SettingKind::Other)
-            continue;
+    for (const detail::SettingProperty &p : properties) {
         const detail::RegistryForm form = detail::toRegistry(p, object);
         if (key.writeValue(p.name(), form.type, form.data) != RegError::None)
             return false;
@@ -87,10 +85,11 @@ bool TZelSettings::SaveToRegistry()
 {
     const QString path = keyPathOf(FFullRegistryPath);
     const std::shared_ptr<Registry> registry = Registry::current();
-    if (path.isEmpty() || !registry)
+    const auto properties = detail::storedProperties(this, nullptr);
+    if (path.isEmpty() || !registry || !properties)
         return false;
     Registry::Batch batch = registry->beginBatch();
-    if (!batch.isActive() || !writeAllValues(this, *registry, path))
+    if (!batch.isActive() || !writeAllValues(this, *properties, *registry, path))
         return false;
     return batch.commit();
 }
@@ -100,6 +99,10 @@ bool TZelSettings::LoadFromRegistry()
     const QString path = keyPathOf(FFullRegistryPath);
     if (path.isEmpty())
         throw ESettingsError(QStringLiteral("The settings have no registry key"));
+    QString refused;
+    const auto properties = detail::storedProperties(this, &refused);
+    if (!properties)
+        throw ESettingsError(refused);
     const std::shared_ptr<Registry> registry = Registry::current();
     if (!registry)
         throw ESettingsError(QStringLiteral("The registry cannot be opened"));
@@ -109,7 +112,7 @@ bool TZelSettings::LoadFromRegistry()
 
     if (!registry->keyExists(RegRoot::CurrentUser, path)) {
         SetDefaults();
-        if (!writeAllValues(this, *registry, path))
+        if (!writeAllValues(this, *properties, *registry, path))
             throw ESettingsError(QStringLiteral("Failed to create key %1").arg(FFullRegistryPath));
     }
 
@@ -124,21 +127,20 @@ bool TZelSettings::LoadFromRegistry()
             stored.insert(folded, std::move(v));
     }
     detail::Staging staged;
-    for (const detail::SettingProperty &p : detail::settingProperties(this)) {
-        if (p.kind == detail::SettingKind::Other)
-            continue;
+    QString why;
+    for (const detail::SettingProperty &p : *properties) {
         const auto it = stored.constFind(p.name().toCaseFolded());
         if (it == stored.constEnd())
             continue; // a missing value leaves its property unchanged
-        QString why;
-        std::optional<QVariant> converted = detail::fromRegistry(p, *it, &why);
+        std::optional<detail::StoredValue> converted = detail::fromRegistry(p, *it, &why);
         if (!converted)
             throw ESettingsError(why);
-        staged.append({p.property, std::move(*converted)});
+        staged.append({p, std::move(*converted)});
     }
-    detail::applyStaged(this, staged);
+    if (!detail::applyStaged(this, staged, &why))
+        throw ESettingsError(why);
 
-    if (!writeAllValues(this, *registry, path) || !batch.commit())
+    if (!writeAllValues(this, *properties, *registry, path) || !batch.commit())
         throw ESettingsError(QStringLiteral("Failed to write key %1").arg(FFullRegistryPath));
     return true;
 }

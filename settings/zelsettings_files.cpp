@@ -3,7 +3,6 @@
 
 #include "settings/files_p.h"
 #include "settings/properties_p.h"
-#include "settings/staging_p.h"
 #include "settings/zelsettings.h"
 
 #include "framework/inifile.h"
@@ -18,32 +17,38 @@ namespace {
 
 const QString kSection = QStringLiteral("Settings");
 
-// Values for the storages: the stored properties with their text forms.
-QList<QPair<QString, QString>> textValues(const QObject *object)
+// Values for the storages: the stored properties with their text forms;
+// nothing when the class cannot be stored.
+std::optional<QList<QPair<QString, QString>>> textValues(const QObject *object)
 {
+    const auto properties = detail::storedProperties(object, nullptr);
+    if (!properties)
+        return std::nullopt;
     QList<QPair<QString, QString>> values;
-    for (const detail::SettingProperty &p : detail::settingProperties(object))
-        if (p.kind != detail::SettingKind::Other)
-            values.append({p.name(), detail::toText(p, object)});
+    for (const detail::SettingProperty &p : *properties)
+        values.append({p.name(), detail::toText(p, object)});
     return values;
 }
 
-// Converts the entries found (by lower-case name) for every stored property;
-// false when one does not convert.
-bool stageTexts(const QObject *object, const QHash<QString, QString> &found, detail::Staging *staged)
+// Converts the entries found (by lower-case name) for every stored property
+// and writes them into the object; false, with no property changed, when one
+// does not convert or the class cannot be stored.
+bool applyTexts(QObject *object, const QHash<QString, QString> &found)
 {
-    for (const detail::SettingProperty &p : detail::settingProperties(object)) {
-        if (p.kind == detail::SettingKind::Other)
-            continue;
+    const auto properties = detail::storedProperties(object, nullptr);
+    if (!properties)
+        return false;
+    detail::Staging staged;
+    for (const detail::SettingProperty &p : *properties) {
         const auto it = found.constFind(p.name().toLower());
         if (it == found.constEnd())
             continue;
-        std::optional<QVariant> v = detail::fromText(p, *it);
+        std::optional<detail::StoredValue> v = detail::fromText(p, *it);
         if (!v)
             return false;
-        staged->append({p.property, std::move(*v)});
+        staged.append({p, std::move(*v)});
     }
-    return true;
+    return detail::applyStaged(object, staged, nullptr);
 }
 
 // A UTF-16 unit outside the surrogates that XML 1.0 allows.
@@ -129,18 +134,17 @@ bool TZelSettings::LoadFromIniBytes(const QByteArray &bytes)
         if (eq >= 0 && !found.contains(lower))
             found.insert(lower, unquotedIniValue(line.mid(eq + 1)));
     }
-    detail::Staging staged;
-    if (!stageTexts(this, found, &staged))
-        return false;
-    detail::applyStaged(this, staged);
-    return true;
+    return applyTexts(this, found);
 }
 
 std::optional<QByteArray> TZelSettings::SaveToIniBytes(const QByteArray &existing) const
 {
+    const auto values = textValues(this);
+    if (!values)
+        return std::nullopt;
     framework::TIniFile ini;
     ini.SetText(decodeIniText(existing));
-    for (const auto &[name, value] : textValues(this)) {
+    for (const auto &[name, value] : *values) {
         // A line break would end the value early: the format cannot hold it.
         if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
             return std::nullopt;
@@ -197,17 +201,15 @@ bool TZelSettings::LoadFromXmlBytes(const QByteArray &bytes)
         xml.readNext();
     if (xml.hasError())
         return false;
-    detail::Staging staged;
-    if (!stageTexts(this, found, &staged))
-        return false;
-    detail::applyStaged(this, staged);
-    return true;
+    return applyTexts(this, found);
 }
 
 std::optional<QByteArray> TZelSettings::SaveToXmlBytes(const QString &rootName) const
 {
-    const QList<QPair<QString, QString>> values = textValues(this);
-    for (const auto &[name, value] : values)
+    const auto values = textValues(this);
+    if (!values)
+        return std::nullopt;
+    for (const auto &[name, value] : *values)
         if (!fitsXml(value))
             return std::nullopt;
     QByteArray out;
@@ -216,7 +218,7 @@ std::optional<QByteArray> TZelSettings::SaveToXmlBytes(const QString &rootName) 
     xml.writeStartDocument();
     xml.writeStartElement(xmlName(rootName));
     xml.writeStartElement(kSection);
-    for (const auto &[name, value] : values) {
+    for (const auto &[name, value] : *values) {
         xml.writeStartElement(name);
         // Readers turn a literal carriage return into a line feed: write it
         // as a character reference so that it survives.

@@ -245,7 +245,13 @@ TEST_F(LauncherE2E, BarsMoveItADesktopActionRunsATaskAndCloseStarterEndsIt)
     }
 
     // A desktop action runs one task without the window: "Copy a DVD
-    // Video" starts the disc-copy program without parameters.
+    // Video" starts the disc-copy program without parameters. Its settings
+    // load replaces the bare project folder an earlier run left in the
+    // suite's key by the one in the suite's folder.
+    const QString key = update::GetProductRegistryKey(update::FindProductByExeName("zelstart"), false, false);
+    ASSERT_FALSE(key.isEmpty());
+    LauncherPrefix::setValue(RegRoot::CurrentUser, key, QStringLiteral("We_DefaultProjectLocation"),
+                             QStringLiteral("Projects\\"));
     QProcess task;
     task.setProcessEnvironment(launcher.processEnvironment());
     task.start(binDir() + QStringLiteral("/zelstart"), {QStringLiteral("--task"), QStringLiteral("COPYDVD")});
@@ -253,11 +259,11 @@ TEST_F(LauncherE2E, BarsMoveItADesktopActionRunsATaskAndCloseStarterEndsIt)
     EXPECT_EQ(task.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return log("Copy Tools/tmk.exe").contains("end\n"); }));
     EXPECT_FALSE(log("Copy Tools/tmk.exe").contains("arg="));
+    EXPECT_EQ(platform::RegistryKey::open(RegRoot::CurrentUser, key).readString(QStringLiteral("We_DefaultProjectLocation")),
+              QStringLiteral("C:\\Suite\\Projects\\"));
 
     // Another program turns Gen_CloseStarter on while the launcher runs;
     // the next click, here one that only opens a page, closes it.
-    const QString key = update::GetProductRegistryKey(update::FindProductByExeName("zelstart"), false, false);
-    ASSERT_FALSE(key.isEmpty());
     LauncherPrefix::setValue(RegRoot::CurrentUser, key, QStringLiteral("Gen_CloseStarter"), QStringLiteral("TRUE"));
     clickTile(230, 260); // "Schedule a backup": not installed here
     EXPECT_TRUE(waitFor([&] { return openerLog().contains("probewise/probewise.php?from=starter_v5\n"); }));

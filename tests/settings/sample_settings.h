@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QObject>
+#include <QPoint>
 
 namespace zel::test {
 
@@ -86,6 +87,50 @@ private:
     double m_ratio = 0;
     QString m_label;
     QObject *m_child = nullptr;
+};
+
+/// Every integer type other than int, each at 0 until set.
+class IntegerSettings : public zel::settings::TZelSettings {
+    Q_OBJECT
+    Q_PROPERTY(short Small MEMBER m_small)
+    Q_PROPERTY(ushort Word MEMBER m_word)
+    Q_PROPERTY(uint Unsigned MEMBER m_unsigned)
+    Q_PROPERTY(uchar Octet MEMBER m_octet)
+    Q_PROPERTY(long Wide MEMBER m_wide)
+    Q_PROPERTY(qulonglong Huge MEMBER m_huge)
+
+public:
+    explicit IntegerSettings(const QString &key = QStringLiteral("\\Software\\Zel\\Integers\\1.0"))
+        : TZelSettings(key)
+    {
+        SetDefaults();
+    }
+    void SetDefaults() override {}
+
+    short m_small = 0;
+    ushort m_word = 0;
+    uint m_unsigned = 0;
+    uchar m_octet = 0;
+    long m_wide = 0;
+    qulonglong m_huge = 0;
+};
+
+/// A class with a published property of a type no storage can hold.
+class UnstorableSettings : public zel::settings::TZelSettings {
+    Q_OBJECT
+    Q_PROPERTY(int Count MEMBER m_count)
+    Q_PROPERTY(QPoint Where MEMBER m_where)
+
+public:
+    explicit UnstorableSettings(const QString &key = QStringLiteral("\\Software\\Zel\\Unstorable\\1.0"))
+        : TZelSettings(key)
+    {
+        SetDefaults();
+    }
+    void SetDefaults() override { m_count = 3; }
+
+    int m_count = 0;
+    QPoint m_where;
 };
 
 } // namespace zel::test

@@ -384,6 +384,121 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"Letter", RegType::DWord, zel::platform::regEncodeDWord(0x10000), ""},
         BadValue{"Label", RegType::DWord, zel::platform::regEncodeDWord(3), "is of wrong kind or size"}));
 
+namespace {
+
+using zel::test::IntegerSettings;
+
+struct Integers {
+    short small;
+    ushort word;
+    uint unsigned32;
+    uchar octet;
+    long wide;
+    qulonglong huge;
+};
+
+const Integers kIntegerCases[] = {
+    {-32768, 65535, 4294967295u, 255, std::numeric_limits<long>::min(), std::numeric_limits<qulonglong>::max()},
+    {32767, 1, 2147483648u, 128, std::numeric_limits<long>::max(), 9223372036854775808ull},
+    {-1, 0, 7, 1, -1, 0},
+};
+
+class IntegerRoundTrip : public ::testing::TestWithParam<std::tuple<Form, int>> {};
+
+} // namespace
+
+TEST_P(IntegerRoundTrip, EveryIntegerTypeIsStoredAndReadBack)
+{
+    const auto [form, index] = GetParam();
+    const Integers &v = kIntegerCases[index];
+    zel::test::TempPrefix prefix;
+    IntegerSettings written;
+    written.m_small = v.small;
+    written.m_word = v.word;
+    written.m_unsigned = v.unsigned32;
+    written.m_octet = v.octet;
+    written.m_wide = v.wide;
+    written.m_huge = v.huge;
+    IntegerSettings read;
+    switch (form) {
+    case Form::Registry: {
+        ASSERT_TRUE(written.SaveToRegistry());
+        const RegistryKey key = RegistryKey::open(RegRoot::CurrentUser, written.FullRegistryPath());
+        // 32 bits or fewer as DWORDs, 64-bit values as decimal strings.
+        EXPECT_EQ(key.readDWord(QStringLiteral("Small")), std::uint32_t(std::int32_t(v.small)));
+        EXPECT_EQ(key.readDWord(QStringLiteral("Word")), v.word);
+        EXPECT_EQ(key.readDWord(QStringLiteral("Unsigned")), v.unsigned32);
+        EXPECT_EQ(key.readDWord(QStringLiteral("Octet")), v.octet);
+        EXPECT_EQ(key.readString(QStringLiteral("Wide")), QString::number(v.wide));
+        EXPECT_EQ(key.readString(QStringLiteral("Huge")), QString::number(v.huge));
+        ASSERT_TRUE(read.LoadFromRegistry());
+        break;
+    }
+    case Form::Ini: {
+        const std::optional<QByteArray> bytes = written.SaveToIniBytes();
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(QByteArray(*bytes).replace('\r', "").split('\n').contains("Huge=" + QByteArray::number(v.huge)))
+            << bytes->constData();
+        ASSERT_TRUE(read.LoadFromIniBytes(*bytes));
+        break;
+    }
+    case Form::Xml: {
+        const std::optional<QByteArray> bytes = written.SaveToXmlBytes(QStringLiteral("integers"));
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(bytes->contains("<Unsigned>" + QByteArray::number(v.unsigned32) + "</Unsigned>"))
+            << bytes->constData();
+        ASSERT_TRUE(read.LoadFromXmlBytes(*bytes));
+        break;
+    }
+    }
+    EXPECT_EQ(read.m_small, v.small);
+    EXPECT_EQ(read.m_word, v.word);
+    EXPECT_EQ(read.m_unsigned, v.unsigned32);
+    EXPECT_EQ(read.m_octet, v.octet);
+    EXPECT_EQ(read.m_wide, v.wide);
+    EXPECT_EQ(read.m_huge, v.huge);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllForms, IntegerRoundTrip,
+                         ::testing::Combine(::testing::Values(Form::Registry, Form::Ini, Form::Xml),
+                                            ::testing::Range(0, int(std::size(kIntegerCases)))));
+
+TEST(IntegerForms, ValuesOutsideTheTypesRangeAreRefused)
+{
+    zel::test::TempPrefix prefix;
+    IntegerSettings stored;
+    ASSERT_TRUE(stored.SaveToRegistry());
+    const RegistryKey key = RegistryKey::open(RegRoot::CurrentUser, stored.FullRegistryPath(),
+                                              zel::platform::RegAccess::Create);
+    key.writeDWord(QStringLiteral("Word"), 9);
+    key.writeDWord(QStringLiteral("Small"), 70000);
+    IntegerSettings s;
+    EXPECT_THROW(s.LoadFromRegistry(), ESettingsError);
+    EXPECT_EQ(s.m_word, 0); // nothing applied
+    EXPECT_EQ(key.readDWord(QStringLiteral("Small")), 70000u);
+
+    for (const char *bad : {"Octet=256", "Word=-1", "Huge=-1", "Unsigned=4294967296", "Wide=9223372036854775808"}) {
+        IntegerSettings t;
+        EXPECT_FALSE(t.LoadFromIniBytes(QByteArray("[Settings]\nSmall=5\n") + bad + "\n")) << bad;
+        EXPECT_EQ(t.m_small, 0) << bad;
+    }
+}
+
+TEST(IntegerForms, AClassWithAnUnstorableTypeIsRefusedWhole)
+{
+    zel::test::TempPrefix prefix;
+    zel::test::UnstorableSettings s;
+    EXPECT_FALSE(s.SaveToRegistry());
+    EXPECT_FALSE(RegistryKey::open(RegRoot::CurrentUser, s.FullRegistryPath()).isValid());
+    EXPECT_THROW(s.LoadFromRegistry(), ESettingsError);
+    EXPECT_FALSE(s.SaveToIniBytes());
+    EXPECT_FALSE(s.SaveToXmlBytes(QStringLiteral("x")));
+    EXPECT_FALSE(s.SaveToIni(prefix.path() + QStringLiteral("/x.ini")));
+    EXPECT_FALSE(QFileInfo::exists(prefix.path() + QStringLiteral("/x.ini")));
+    EXPECT_FALSE(s.LoadFromIniBytes("[Settings]\nCount=5\n"));
+    EXPECT_EQ(s.m_count, 3);
+}
+
 TEST(IniForm, BadMissingAndSharedFiles)
 {
     zel::test::TempPrefix prefix;

@@ -147,6 +147,24 @@ TEST(SuiteSettings, ComputedFoldersAreComputedOnceUntilCleared)
     TEmberSuiteSettings::SetSuiteFolderProvider([] { return QStringLiteral("C:\\Program Files\\Zel\\Discwright"); });
     s.SetWe_DefaultProjectLocation(QString());
     EXPECT_EQ(s.We_DefaultProjectLocation(), QStringLiteral("C:\\Program Files\\Zel\\Discwright\\Projects\\"));
+
+    // The bare folder that runs without a suite folder left in the key is
+    // never a usable folder: it is computed again like an empty value, also
+    // when it comes from the registry.
+    for (const char *bare : {"Projects\\", "projects\\"}) {
+        s.SetWe_DefaultProjectLocation(QString::fromLatin1(bare));
+        EXPECT_EQ(s.We_DefaultProjectLocation(), QStringLiteral("C:\\Program Files\\Zel\\Discwright\\Projects\\"));
+    }
+    zel::platform::RegistryKey::open(zel::platform::RegRoot::CurrentUser, s.FullRegistryPath(),
+                                     zel::platform::RegAccess::Create)
+        .writeString(QStringLiteral("We_DefaultProjectLocation"), QStringLiteral("Projects\\"));
+    TEmberSuiteSettings loaded;
+    ASSERT_TRUE(loaded.LoadFromRegistry());
+    EXPECT_EQ(zel::platform::RegistryKey::open(zel::platform::RegRoot::CurrentUser, s.FullRegistryPath())
+                  .readString(QStringLiteral("We_DefaultProjectLocation")),
+              QStringLiteral("C:\\Program Files\\Zel\\Discwright\\Projects\\"));
+    s.SetWe_DefaultProjectLocation(QStringLiteral("D:\\Projects\\"));
+    EXPECT_EQ(s.We_DefaultProjectLocation(), QStringLiteral("D:\\Projects\\"));
     TEmberSuiteSettings::SetSuiteFolderProvider({});
 }
 
