@@ -1,13 +1,19 @@
-# Tests of the localisation library: the in-code lookup and the locale and
-# system helpers (on a private prefix).
+# Tests of the localisation library: the in-code lookup, the locale and
+# system helpers (on a private prefix), and the localiser's classes on real
+# components.
 zel_add_test(test_localisation QT
   SOURCES
     localisation/in_code_lookup_test.cpp
     localisation/system_helpers_test.cpp
-  LIBS zel_localisation zel_platform Qt6::Core ${CMAKE_DL_LIBS}
+    localisation/value_codec_test.cpp
+    localisation/fixtures.h
+    localisation/saved_props_test.cpp
+    localisation/stored_strings_test.cpp
+  LIBS zel_localisation zel_platform zel_framework Qt6::Widgets ${CMAKE_DL_LIBS}
   TIMEOUT 60)
 include(ZelVersionResource)
 # The launcher's version record, read back through the helpers.
 zel_embed_version_resource(test_localisation FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0.0.12
   LANGUAGE 0x040C CODE_PAGE 1252
   STRINGS "FileVersion=5.0.0.12" "ProductVersion=1.0.0.0")
+
