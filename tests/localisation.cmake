@@ -9,7 +9,8 @@ zel_add_test(test_localisation QT
     localisation/fixtures.h
     localisation/saved_props_test.cpp
     localisation/stored_strings_test.cpp
-  LIBS zel_localisation zel_platform zel_framework Qt6::Widgets ${CMAKE_DL_LIBS}
+    localisation/localiser_test.cpp
+  LIBS zel_localisation zel_platform zel_framework zel_test_support Qt6::Widgets ${CMAKE_DL_LIBS}
   TIMEOUT 60)
 include(ZelVersionResource)
 # The launcher's version record, read back through the helpers.
