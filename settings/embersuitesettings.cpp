@@ -10,6 +10,9 @@
 #include "framework/stringlist.h"
 #include "platform/broadcast.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
+
+#include <algorithm>
 
 namespace zel::settings {
 
@@ -47,6 +50,39 @@ const SoundEvent kSoundEvents[] = {
     {&TEmberSuiteSettings::Se_OnProblemDetected, &TEmberSuiteSettings::SetSe_OnProblemDetected, "OnProblemDetected_"},
     {&TEmberSuiteSettings::Se_OnUpdateAvailable, &TEmberSuiteSettings::SetSe_OnUpdateAvailable, "OnNewVersion_"},
 };
+
+// The folder of the suite's sound files: the "SoundPath" value of
+// "Software\Zel\Common" under `root`, without a trailing "\", when it names
+// an existing folder; else "..\common\sounds" beside the executable.
+QString soundFolder(platform::RegRoot root)
+{
+    const QString configured = localisation::exclude_delimiter(
+        platform::RegistryKey::open(root, QStringLiteral("Software\\Zel\\Common")).readString(QStringLiteral("SoundPath")));
+    if (!configured.isEmpty() && platform::directoryExists(configured))
+        return configured;
+    return platform::fullPathName(localisation::include_backslash(platform::executableFolder())
+                                  + QStringLiteral("..\\common\\sounds"));
+}
+
+// The default sound of an event: the first WAV file of `folder`, in name
+// order, whose name begins with the event's prefix; empty when there is none.
+QString defaultSoundFile(const QString &folder, const char *prefix)
+{
+    const QString dir = localisation::include_backslash(folder);
+    QStringList names;
+    for (const platform::FindEntry &e : platform::findFiles(dir + QLatin1String(prefix) + QStringLiteral("*.wav")))
+        if (!e.isDirectory())
+            names.append(e.name);
+    if (names.isEmpty())
+        return {};
+    // Letter case aside first, as the system lists a folder; then exactly,
+    // so that the choice does not depend on the listing's order.
+    const auto first = std::min_element(names.cbegin(), names.cend(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return dir + *first;
+}
 
 } // namespace
 
@@ -129,20 +165,23 @@ void TEmberSuiteSettings::SetDefaults()
     m_Wd_WriteAsDvdRom = false;
     m_Stat_Allow = true;
     m_Se_PlaySoundEvents = true;
-    // No default sound file is named: every event starts without one.
+    // Each event starts with the suite's own sound for it, when there is one.
+    const QString sounds = soundFolder(platform::RegRoot::CurrentUser);
     for (const SoundEvent &e : kSoundEvents)
-        (this->*e.set)(QString());
+        (this->*e.set)(defaultSoundFile(sounds, e.prefix));
     m_Sapp_CurrentPage = 0;
 }
 
 bool TEmberSuiteSettings::Save()
 {
     // A sound file that is gone, or one of the suite's own default sounds
-    // (named with the event's prefix), falls back to no sound.
+    // (named with the event's prefix), becomes the machine's default sound
+    // for the event (none when it has none).
+    const QString sounds = soundFolder(platform::RegRoot::LocalMachine);
     for (const SoundEvent &e : kSoundEvents) {
         const QString file = (this->*e.get)();
         if (!platform::pathExists(file) || file.contains(QLatin1String(e.prefix)))
-            (this->*e.set)(QString());
+            (this->*e.set)(defaultSoundFile(sounds, e.prefix));
     }
     return SaveToRegistry();
 }

@@ -273,6 +273,89 @@ TEST(SuiteSettings, SaveDropsMissingAndBuiltInSoundFiles)
     EXPECT_EQ(key.readString(QStringLiteral("Se_OnQuestion")), QString());
 }
 
+namespace {
+
+// Files below the prefix's drive C:, given as Windows paths.
+void makeFiles(const QStringList &windowsPaths)
+{
+    for (const QString &path : windowsPaths) {
+        const QString host = zel::platform::hostPath(path);
+        QDir().mkpath(QFileInfo(host).path());
+        QFile f(host);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+}
+
+void setSoundPath(RegRoot root, const QString &folder)
+{
+    RegistryKey::open(root, QStringLiteral("Software\\Zel\\Common"), zel::platform::RegAccess::Create)
+        .writeString(QStringLiteral("SoundPath"), folder);
+}
+
+QStringList soundSettings(const TEmberSuiteSettings &s)
+{
+    return {s.Se_OnCompletion(), s.Se_OnQuestion(), s.Se_OnMediaRequired(), s.Se_OnProblemDetected(),
+            s.Se_OnUpdateAvailable()};
+}
+
+} // namespace
+
+TEST(SuiteSettings, DefaultSoundsAreTheFirstWavOfEachEventInTheSoundFolder)
+{
+    zel::test::TempPrefix prefix;
+    makeFiles({QStringLiteral("C:\\Sounds\\OnQuestion_b.wav"), QStringLiteral("C:\\Sounds\\onquestion_a.WAV"),
+               QStringLiteral("C:\\Sounds\\OnQuestion_0.txt"), QStringLiteral("C:\\Sounds\\xOnNewVersion_1.wav"),
+               QStringLiteral("C:\\Sounds\\OnOperationComplete_.wav"),
+               QStringLiteral("C:\\Sounds\\OnProblemDetected_folder.wav\\inside.wav"),
+               QStringLiteral("C:\\Machine\\OnQuestion_z.wav"), QStringLiteral("C:\\Machine\\OnNewVersion_2.wav"),
+               QStringLiteral("C:\\Mine\\OnQuestion_mine.wav"), QStringLiteral("C:\\Mine\\done.wav")});
+    // The user's folder, with or without the trailing backslash.
+    setSoundPath(RegRoot::CurrentUser, QStringLiteral("C:\\Sounds\\"));
+    setSoundPath(RegRoot::LocalMachine, QStringLiteral("C:\\Machine"));
+    TEmberSuiteSettings s;
+    EXPECT_EQ(soundSettings(s), (QStringList{QStringLiteral("C:\\Sounds\\OnOperationComplete_.wav"),
+                                             QStringLiteral("C:\\Sounds\\onquestion_a.WAV"), QString(), QString(),
+                                             QString()}));
+
+    // Save takes the machine's folder for every event whose file is gone or
+    // is one of the suite's own (named with the event's prefix).
+    s.SetSe_OnCompletion(QStringLiteral("C:\\Mine\\done.wav"));
+    s.SetSe_OnQuestion(QStringLiteral("C:\\Mine\\OnQuestion_mine.wav"));
+    s.SetSe_OnMediaRequired(QStringLiteral("C:\\Mine\\gone.wav"));
+    ASSERT_TRUE(s.Save());
+    const QStringList saved{QStringLiteral("C:\\Mine\\done.wav"), QStringLiteral("C:\\Machine\\OnQuestion_z.wav"),
+                            QString(), QString(), QStringLiteral("C:\\Machine\\OnNewVersion_2.wav")};
+    EXPECT_EQ(soundSettings(s), saved);
+    EXPECT_EQ(RegistryKey::open(RegRoot::CurrentUser, kSuiteKey).readString(QStringLiteral("Se_OnUpdateAvailable")),
+              saved[4]);
+}
+
+TEST(SuiteSettings, WithoutASoundFolderTheExecutablesCommonSoundsAreUsed)
+{
+    zel::test::TempPrefix prefix;
+    // A configured folder that does not exist falls back like a missing one.
+    setSoundPath(RegRoot::CurrentUser, QStringLiteral("C:\\Gone"));
+    EXPECT_EQ(soundSettings(TEmberSuiteSettings()), QStringList(5));
+
+    // "..\common\sounds" beside the executable, made for this test only.
+    const QString common = zel::platform::hostPath(zel::platform::executableFolder()) + QStringLiteral("/../common");
+    ASSERT_FALSE(QFileInfo::exists(common)) << "left over: " << common.toStdString();
+    struct Remove {
+        QString path;
+        ~Remove() { QDir(path).removeRecursively(); }
+    } remove{common};
+    const QString sounds = common + QStringLiteral("/sounds");
+    ASSERT_TRUE(QDir().mkpath(sounds));
+    QFile f(sounds + QStringLiteral("/OnWritableMediaRequired_en.wav"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const TEmberSuiteSettings s;
+    EXPECT_EQ(zel::platform::hostPath(s.Se_OnMediaRequired()), QFileInfo(f).absoluteFilePath());
+    EXPECT_TRUE(s.Se_OnMediaRequired().endsWith(QStringLiteral("\\common\\sounds\\OnWritableMediaRequired_en.wav")))
+        << s.Se_OnMediaRequired().toStdString();
+    EXPECT_FALSE(s.Se_OnMediaRequired().contains(QStringLiteral("..")));
+}
+
 TEST(SuiteSettings, NotifyChangeBroadcastsTheRegisteredMessage)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
