@@ -1,6 +1,7 @@
 #include "imaging/rgb2yuv_table.h"
 
 #include <cmath>
+#include <memory>
 
 #include "imaging/cpuinfo.h"
 #include "imaging/rgb2yuv_row_p.h"
@@ -81,6 +82,54 @@ void fields8(EPixelFormat f, int i, int value[3], int bits[3])
     bits[0] = 1, bits[1] = 2, bits[2] = 1;
 }
 
+// The fixed-point form of the nine contribution tables for the vector
+// kernels (see rgb2yuv_row_p.h): a 16-bit weight per table that reproduces
+// all 256 entries. Null when one table has none; the table kernels serve then.
+std::unique_ptr<TRGBToYUVTable::FixedPoint> findFixedPoint(const TRGBToYUVTable& t, const std::array<float, 9>& m,
+                                                           int16_t lumaOffset, bool bFirst, int pixelBytes)
+{
+    auto formula = [](int i, uint32_t W, bool negative) -> int {
+        const uint32_t mm = (uint32_t(i) * 256u * W) >> 16;
+        if (!negative)
+            return int((mm + 128) >> 8);
+        return -int((mm > 128 ? mm - 128 : 0) >> 8);
+    };
+    auto find = [&](const int16_t* table, int16_t bias, long double weight, bool negative, uint16_t* out) {
+        if ((weight < 0) != negative)
+            return false;
+        const long double mag = std::fabs(weight) * 65536.0L;
+        for (int d = 0; d <= 16; ++d) {
+            for (int sgn : {1, -1}) {
+                const long double cand = std::floor(mag + 0.5L) + sgn * d;
+                if (cand < 0 || cand > 65535)
+                    continue;
+                bool ok = true;
+                for (int i = 0; i < 256 && ok; ++i)
+                    ok = formula(i, uint32_t(cand), negative) == table[i] - bias;
+                if (ok) {
+                    *out = uint16_t(cand);
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    auto w = [&m](int r, int c) -> long double { return m[3 * r + c]; };
+    auto fp = std::make_unique<TRGBToYUVTable::FixedPoint>();
+    fp->lumaOffset = lumaOffset;
+    fp->blueFirst = bFirst;
+    fp->colourByte = t.AlphaIsFirstByte ? 1 : 0;
+    fp->pixelBytes = pixelBytes;
+    for (int k = 0; k < 3; ++k) {
+        const int c = bFirst ? 2 - k : k;
+        // Signs by component: U takes red and green negatively, V green and blue.
+        if (!find(t.RGBY[k], k == 0 ? lumaOffset : 0, w(0, c), false, &fp->wY[c]) ||
+            !find(t.RGBU[k], 0, w(1, c), c != 2, &fp->wU[c]) || !find(t.RGBV[k], 0, w(2, c), c != 0, &fp->wV[c]))
+            return nullptr;
+    }
+    return fp;
+}
+
 } // namespace
 
 std::array<float, 9> RGBToYUVMatrix(TYUVStandard Standard, bool fullRange)
@@ -127,7 +176,7 @@ TRGBToYUVTable::TRGBToYUVTable(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fm
     chooseRoutine();
 }
 
-TRGBToYUVTable::~TRGBToYUVTable() { delete m_fixed; }
+TRGBToYUVTable::~TRGBToYUVTable() = default;
 
 void TRGBToYUVTable::buildTables(TYUVStandard Standard)
 {
@@ -188,47 +237,7 @@ void TRGBToYUVTable::buildTables(TYUVStandard Standard)
 
     if (s.bpp != 24 && s.bpp != 32)
         return;
-    // The fixed-point form for the vector kernels (see rgb2yuv_row_p.h).
-    auto formula = [](int i, uint32_t W, bool negative) -> int {
-        const uint32_t mm = (uint32_t(i) * 256u * W) >> 16;
-        if (!negative)
-            return int((mm + 128) >> 8);
-        return -int((mm > 128 ? mm - 128 : 0) >> 8);
-    };
-    auto find = [&](const int16_t* table, int16_t bias, long double weight, bool negative, uint16_t* out) {
-        if ((weight < 0) != negative)
-            return false;
-        const long double mag = std::fabs(weight) * 65536.0L;
-        for (int d = 0; d <= 16; ++d) {
-            for (int sgn : {1, -1}) {
-                const long double cand = std::floor(mag + 0.5L) + sgn * d;
-                if (cand < 0 || cand > 65535)
-                    continue;
-                bool ok = true;
-                for (int i = 0; i < 256 && ok; ++i)
-                    ok = formula(i, uint32_t(cand), negative) == table[i] - bias;
-                if (ok) {
-                    *out = uint16_t(cand);
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    FixedPoint fp{};
-    fp.lumaOffset = lumaOffset;
-    fp.blueFirst = bFirst;
-    fp.colourByte = AlphaIsFirstByte ? 1 : 0;
-    fp.pixelBytes = s.bpp / 8;
-    bool ok = true;
-    for (int k = 0; k < 3 && ok; ++k) {
-        const int c = bFirst ? 2 - k : k;
-        // Signs by component: U takes red and green negatively, V green and blue.
-        ok = find(RGBY[k], k == 0 ? lumaOffset : 0, w(0, c), false, &fp.wY[c]) &&
-             find(RGBU[k], 0, w(1, c), c != 2, &fp.wU[c]) && find(RGBV[k], 0, w(2, c), c != 0, &fp.wV[c]);
-    }
-    if (ok)
-        m_fixed = new FixedPoint(fp);
+    m_fixed = findFixedPoint(*this, m, lumaOffset, bFirst, s.bpp / 8);
 }
 
 void TRGBToYUVTable::chooseRoutine()
@@ -237,9 +246,9 @@ void TRGBToYUVTable::chooseRoutine()
     const bool is420 =
         dst_pix == PFMT_YUV420P || dst_pix == PFMT_YUVJ420P || dst_pix == PFMT_NV12 || dst_pix == PFMT_NV21;
     const bool vectorPath = is420 && (bpp == 24 || bpp == 32) && FormatInfo(src_pix).color_space == CS_RGB;
-    const KernelTier kernel = ChooseTableKernel(m_fixed != nullptr);
+    const KernelTier kernel = ChooseTableKernel(bool(m_fixed));
     Convert = MakeRgbToYuvRoutine(*this, vectorPath ? kernel : KernelTier::Plain);
-    m_kernelName = TableKernelName(vectorPath, m_fixed != nullptr, kernel);
+    m_kernelName = TableKernelName(vectorPath, bool(m_fixed), kernel);
 }
 
 } // namespace zel::imaging

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "imaging/converter.h"
 
@@ -43,13 +44,13 @@ public:
     const char* KernelName() const { return m_kernelName; }
 
     struct FixedPoint;
-    const FixedPoint* fixedPoint() const { return m_fixed; }
+    const FixedPoint* fixedPoint() const { return m_fixed.get(); }
 
 private:
     void buildTables(TYUVStandard Standard);
     void chooseRoutine();
 
-    FixedPoint* m_fixed = nullptr;
+    std::unique_ptr<FixedPoint> m_fixed; ///< null when the tables have no fixed-point form
     const char* m_kernelName = "none";
 };
 

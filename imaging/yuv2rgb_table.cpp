@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imaging/cpuinfo.h"
@@ -104,6 +105,14 @@ void storeEntry(uint8_t* p, int itemSize, uint32_t e)
         *p = uint8_t(e);
 }
 
+// The four chroma offset tables: red of V, blue of U, green of U, green of V.
+struct ChromaOffsets {
+    const int* r;
+    const int* b;
+    const int* gu;
+    const int* gv;
+};
+
 // Looks for K and s reproducing each chroma offset table exactly; the
 // 32-byte kernel then computes the offsets instead of reading them.
 void findArithmeticChroma(TYUVToRGBTable::FixedPoint& fp, long double gain, long double crv, long double cbu,
@@ -148,6 +157,67 @@ void findArithmeticChroma(TYUVToRGBTable::FixedPoint& fp, long double gain, long
             return;
         }
     }
+}
+
+// The fixed-point form of the channel function for the vector kernels:
+// searches S, G and C so that clamp(floor((n G + C) / 2^S)) reproduces the
+// channel values `vals` (table indices lo ..) at every index, with n G + C
+// inside 32 bits, and the arithmetic and 16-bit forms of the chroma offsets
+// that go with it. Null when no such form exists; the table kernels serve then.
+std::unique_ptr<TYUVToRGBTable::FixedPoint> findFixedPoint(const std::vector<int>& vals, int lo, long double gain,
+                                                           const std::array<long double, 4>& coef,
+                                                           const ChromaOffsets& o, int layout)
+{
+    const int n = int(vals.size());
+    const int last = lo + n - 1;
+    for (int S = 21; S >= 8; --S) {
+        const int64_t one = int64_t(1) << S;
+        const int64_t g0 = std::llround(double(gain) * double(one));
+        for (int64_t G = g0 - 2; G <= g0 + 2; ++G) {
+            if (G <= 0 || G >= (int64_t(1) << 22))
+                continue;
+            int64_t cLow = INT64_MIN / 4, cHigh = INT64_MAX / 4; // C in [cLow, cHigh)
+            for (int i = lo; i <= last; ++i) {
+                const int v = vals[size_t(i - lo)];
+                const int64_t nG = int64_t(i) * G;
+                if (v > 0)
+                    cLow = std::max(cLow, v * one - nG);
+                if (v < 255)
+                    cHigh = std::min(cHigh, (v + 1) * one - nG);
+            }
+            if (cLow >= cHigh)
+                continue;
+            const int64_t C = cLow;
+            bool ok = true;
+            for (int i = lo; i <= last && ok; ++i) {
+                const int64_t t = int64_t(i) * G + C;
+                if (t <= INT32_MIN / 2 || t >= INT32_MAX / 2)
+                    ok = false;
+                else
+                    ok = std::clamp<int64_t>(t >> S, 0, 255) == vals[size_t(i - lo)];
+            }
+            if (!ok)
+                continue;
+            auto fp = std::make_unique<TYUVToRGBTable::FixedPoint>();
+            for (int i = 0; i < 256; ++i) {
+                fp->TR[i] = int32_t(o.r[i] * G + C);
+                fp->TB[i] = int32_t(o.b[i] * G + C);
+                fp->TGu[i] = int32_t(o.gu[i] * G + C);
+                fp->TGv[i] = int32_t(o.gv[i] * G);
+            }
+            fp->gainPair = uint32_t(G & 127) | uint32_t(G >> 7) << 16;
+            fp->shift = S;
+            fp->layout = layout;
+            std::copy(kRgb32Orders[layout & 3], kRgb32Orders[layout & 3] + 4, fp->order);
+            fp->G = int32_t(G);
+            fp->C = int32_t(C);
+            findArithmeticChroma(*fp, gain, coef[0], coef[1], coef[2], coef[3], o.r, o.b, o.gu, o.gv);
+            const long double ratios[4] = {coef[0] / gain, coef[1] / gain, coef[2] / gain, coef[3] / gain};
+            FindYuvWordForm(fp->word, vals.data(), lo, n, o.r, o.b, o.gu, o.gv, gain, ratios);
+            return fp;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -218,7 +288,6 @@ TYUVToRGBTable::TYUVToRGBTable(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fm
 TYUVToRGBTable::~TYUVToRGBTable()
 {
     std::free(table_base);
-    delete m_fixed;
 }
 
 void TYUVToRGBTable::buildTables(float brightness, float contrast, float saturation, TYUVStandard Standard)
@@ -296,63 +365,13 @@ void TYUVToRGBTable::buildTables(float brightness, float contrast, float saturat
         gV[i] = oGv[i] * m_itemSize;
     }
 
-    if (VectorLayout(dst_pix) < 0)
+    if (VectorLayout(dst_pix) < 0 || !(gain > 0))
         return;
-    // The fixed-point form of the channel function for the vector kernels:
-    // search S, G and C so that clamp(floor((n G + C) / 2^S)) reproduces the
-    // table at every index, with n G + C inside 32 bits.
     std::vector<int> vals(static_cast<size_t>(n));
     for (int i = lo; i <= hi + 255; ++i)
         vals[size_t(i - lo)] = int(std::clamp<long double>(std::trunc((i - offset) * gain + 0.5L), 0, 255));
-    if (!(gain > 0))
-        return;
-    for (int S = 21; S >= 8 && !m_fixed; --S) {
-        const int64_t one = int64_t(1) << S;
-        const int64_t g0 = std::llround(double(gain) * double(one));
-        for (int64_t G = g0 - 2; G <= g0 + 2 && !m_fixed; ++G) {
-            if (G <= 0 || G >= (int64_t(1) << 22))
-                continue;
-            int64_t cLow = INT64_MIN / 4, cHigh = INT64_MAX / 4; // C in [cLow, cHigh)
-            for (int i = lo; i <= hi + 255; ++i) {
-                const int v = vals[size_t(i - lo)];
-                const int64_t nG = int64_t(i) * G;
-                if (v > 0)
-                    cLow = std::max(cLow, v * one - nG);
-                if (v < 255)
-                    cHigh = std::min(cHigh, (v + 1) * one - nG);
-            }
-            if (cLow >= cHigh)
-                continue;
-            const int64_t C = cLow;
-            bool ok = true;
-            for (int i = lo; i <= hi + 255 && ok; ++i) {
-                const int64_t t = int64_t(i) * G + C;
-                if (t <= INT32_MIN / 2 || t >= INT32_MAX / 2)
-                    ok = false;
-                else
-                    ok = std::clamp<int64_t>(t >> S, 0, 255) == vals[size_t(i - lo)];
-            }
-            if (!ok)
-                continue;
-            auto* fp = new FixedPoint{};
-            for (int i = 0; i < 256; ++i) {
-                fp->TR[i] = int32_t(oR[i] * G + C);
-                fp->TB[i] = int32_t(oB[i] * G + C);
-                fp->TGu[i] = int32_t(oGu[i] * G + C);
-                fp->TGv[i] = int32_t(oGv[i] * G);
-            }
-            fp->gainPair = uint32_t(G & 127) | uint32_t(G >> 7) << 16;
-            fp->shift = S;
-            fp->layout = VectorLayout(dst_pix);
-            std::copy(kRgb32Orders[fp->layout & 3], kRgb32Orders[fp->layout & 3] + 4, fp->order);
-            fp->G = int32_t(G);
-            fp->C = int32_t(C);
-            findArithmeticChroma(*fp, gain, crv, cbu, cgu, cgv, oR, oB, oGu, oGv);
-            const long double ratios[4] = {crv / gain, cbu / gain, cgu / gain, cgv / gain};
-            FindYuvWordForm(fp->word, vals.data(), lo, n, oR, oB, oGu, oGv, gain, ratios);
-            m_fixed = fp;
-        }
-    }
+    const ChromaOffsets offsets{oR, oB, oGu, oGv};
+    m_fixed = findFixedPoint(vals, lo, gain, {crv, cbu, cgu, cgv}, offsets, VectorLayout(dst_pix));
 }
 
 void TYUVToRGBTable::chooseRoutine()
@@ -360,11 +379,11 @@ void TYUVToRGBTable::chooseRoutine()
     if (!table_base)
         return;
     const bool is420 = src_pix == PFMT_YUV420P || src_pix == PFMT_YUVJ420P;
-    const KernelTier kernel = ChooseTableKernel(m_fixed != nullptr);
+    const KernelTier kernel = ChooseTableKernel(bool(m_fixed));
     Convert = MakeYuvToRgbRoutine(*this, kernel);
     const int bpp = FormatInfo(dst_pix).bpp;
     if (is420 && bpp == 32)
-        m_kernelName = TableKernelName(true, m_fixed != nullptr, kernel);
+        m_kernelName = TableKernelName(true, bool(m_fixed), kernel);
     else if (kernel == KernelTier::Avx2 && ((is420 && VectorLayout(dst_pix) >= 4) ||
                              ((src_pix == PFMT_NV12 || src_pix == PFMT_NV21) && bpp == 24)))
         m_kernelName = "avx2"; // the 32-byte kernel also writes these layouts

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "imaging/converter.h"
 
@@ -46,7 +47,7 @@ public:
 
     // Internals shared with the row kernels.
     struct FixedPoint;
-    const FixedPoint* fixedPoint() const { return m_fixed; }
+    const FixedPoint* fixedPoint() const { return m_fixed.get(); }
     int itemSize() const { return m_itemSize; }
 
 private:
@@ -54,7 +55,7 @@ private:
     void chooseRoutine();
 
     int m_itemSize = 0;
-    FixedPoint* m_fixed = nullptr;
+    std::unique_ptr<FixedPoint> m_fixed; ///< null when the tables have no fixed-point form
     const char* m_kernelName = "none";
 };
 
