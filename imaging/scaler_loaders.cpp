@@ -1,12 +1,12 @@
 #include "imaging/scaler_loaders.h"
 
 #include "imaging/resample_p.h"
-
-#include <dlfcn.h>
+#include "platform/dynlib.h"
 
 #include <cstdio>
-
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace zel::imaging {
 
@@ -17,28 +17,37 @@ namespace {
 
 constexpr const char* kUnit = "Imagery/source/U_AllResamplers";
 
-// The shared objects that stand for the two Windows library names.
-constexpr const char* kSwsFiles[] = {"libswscale.so.6", "libswscale.so", nullptr};
-constexpr const char* kZelFiles[] = {"libzelscaler.so", nullptr};
-
 std::mutex g_lock;
-void* g_swsHandle = nullptr;
-void* g_zelHandle = nullptr;
+// Never destroyed: nothing unloads a library behind code that still runs
+// while the program exits.
+platform::DynamicLibrary& g_sws = *new platform::DynamicLibrary;
+platform::DynamicLibrary& g_zel = *new platform::DynamicLibrary;
 
-void* openFirst(const char* const* fileNames)
+// Opens the first of the names that loads; each name is searched as
+// platform::DynamicLibrary does (a Windows name stands for the host's
+// shared objects, newest first). dlopen shows no dialog on failure, so there
+// is no error box to silence.
+bool openFirst(platform::DynamicLibrary& library, const std::vector<std::string>& names)
 {
-    // dlopen shows no dialog on failure, so there is no error box to silence.
+    for (const std::string& name : names)
+        if (library.load(name))
+            return true;
+    return false;
+}
+
+std::vector<std::string> namesOf(const char* const* fileNames)
+{
+    std::vector<std::string> names;
     for (; fileNames && *fileNames; ++fileNames)
-        if (void* h = dlopen(*fileNames, RTLD_NOW | RTLD_LOCAL))
-            return h;
-    return nullptr;
+        names.emplace_back(*fileNames);
+    return names;
 }
 
 // Resolves one export; a missing one is a consistency failure. When the
 // host's assertion hook returns, the library counts as absent.
-void* require(void* handle, const char* symbol, int line, bool& complete)
+void* require(const platform::DynamicLibrary& library, const char* symbol, int line, bool& complete)
 {
-    void* p = dlsym(handle, symbol);
+    void* p = library.resolve(symbol);
     if (!p) {
         char message[96];
         std::snprintf(message, sizeof message, "missing export %s", symbol);
@@ -49,83 +58,89 @@ void* require(void* handle, const char* symbol, int line, bool& complete)
 }
 
 template <typename T>
-void resolve(T& slot, void* handle, const char* symbol, int line, bool& complete)
+void resolve(T& slot, const platform::DynamicLibrary& library, const char* symbol, int line, bool& complete)
 {
-    slot = reinterpret_cast<T>(require(handle, symbol, line, complete));
+    slot = reinterpret_cast<T>(require(library, symbol, line, complete));
+}
+
+bool loadSws(const std::vector<std::string>& names)
+{
+    std::lock_guard lock(g_lock);
+    if (g_sws.isLoaded())
+        return true;
+    if (!openFirst(g_sws, names)) {
+        SwsLibrary = {};
+        return false;
+    }
+    bool complete = true;
+    resolve(SwsLibrary.sws_freeContext, g_sws, "sws_freeContext", 656, complete);
+    resolve(SwsLibrary.sws_getContext, g_sws, "sws_getContext", 658, complete);
+    resolve(SwsLibrary.sws_scale, g_sws, "sws_scale", 660, complete);
+    if (!complete) {
+        g_sws.unload();
+        SwsLibrary = {};
+        return false;
+    }
+    // Found through the library's own dependencies; without it no pixel
+    // format can be named, and the back-end stays unused.
+    SwsLibrary.av_get_pix_fmt = reinterpret_cast<int (*)(const char*)>(g_sws.resolve("av_get_pix_fmt"));
+    return true;
+}
+
+bool loadZelScaler(const std::vector<std::string>& names)
+{
+    std::lock_guard lock(g_lock);
+    if (g_zel.isLoaded())
+        return true;
+    if (!openFirst(g_zel, names)) {
+        ZelScalerLibrary = {};
+        return false;
+    }
+    bool complete = true;
+    ZelScalerLibrary.zels_freeContext = require(g_zel, "zels_freeContext", 617, complete);
+    ZelScalerLibrary.zels_getContext = require(g_zel, "zels_getContext", 619, complete);
+    ZelScalerLibrary.zels_scale = require(g_zel, "zels_scale", 621, complete);
+    ZelScalerLibrary.ResizeBitmap32omp = require(g_zel, "ResizeBitmap32omp", 623, complete);
+    if (!complete) {
+        g_zel.unload();
+        ZelScalerLibrary = {};
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool LoadSwsLibraryFrom(const char* const* fileNames)
 {
-    std::lock_guard lock(g_lock);
-    if (g_swsHandle)
-        return true;
-    void* h = openFirst(fileNames);
-    if (!h) {
-        SwsLibrary = {};
-        return false;
-    }
-    bool complete = true;
-    resolve(SwsLibrary.sws_freeContext, h, "sws_freeContext", 656, complete);
-    resolve(SwsLibrary.sws_getContext, h, "sws_getContext", 658, complete);
-    resolve(SwsLibrary.sws_scale, h, "sws_scale", 660, complete);
-    if (!complete) {
-        dlclose(h);
-        SwsLibrary = {};
-        return false;
-    }
-    // Found through the library's own dependencies; without it no pixel
-    // format can be named, and the back-end stays unused.
-    SwsLibrary.av_get_pix_fmt = reinterpret_cast<int (*)(const char*)>(dlsym(h, "av_get_pix_fmt"));
-    g_swsHandle = h;
-    return true;
+    return loadSws(namesOf(fileNames));
 }
 
 bool LoadSwsLibrary()
 {
-    return LoadSwsLibraryFrom(kSwsFiles);
+    return loadSws({"swscale.dll"});
 }
 
 bool LoadZelScalerLibraryFrom(const char* const* fileNames)
 {
-    std::lock_guard lock(g_lock);
-    if (g_zelHandle)
-        return true;
-    void* h = openFirst(fileNames);
-    if (!h) {
-        ZelScalerLibrary = {};
-        return false;
-    }
-    bool complete = true;
-    ZelScalerLibrary.zels_freeContext = require(h, "zels_freeContext", 617, complete);
-    ZelScalerLibrary.zels_getContext = require(h, "zels_getContext", 619, complete);
-    ZelScalerLibrary.zels_scale = require(h, "zels_scale", 621, complete);
-    ZelScalerLibrary.ResizeBitmap32omp = require(h, "ResizeBitmap32omp", 623, complete);
-    if (!complete) {
-        dlclose(h);
-        ZelScalerLibrary = {};
-        return false;
-    }
-    g_zelHandle = h;
-    return true;
+    return loadZelScaler(namesOf(fileNames));
 }
 
 bool LoadZelScalerLibrary()
 {
-    return LoadZelScalerLibraryFrom(kZelFiles);
+    return loadZelScaler({"zelscaler.dll"});
 }
 
 bool SwsLibraryLoaded()
 {
     std::lock_guard lock(g_lock);
-    return g_swsHandle != nullptr;
+    return g_sws.isLoaded();
 }
 
 bool ZelScalerLibraryLoaded()
 {
     std::lock_guard lock(g_lock);
-    return g_zelHandle != nullptr;
+    return g_zel.isLoaded();
 }
 
 int InitScalerLibraries()
@@ -141,11 +156,8 @@ int InitScalerLibraries()
 void FinalizeScalerLibraries()
 {
     std::lock_guard lock(g_lock);
-    if (g_swsHandle)
-        dlclose(g_swsHandle);
-    if (g_zelHandle)
-        dlclose(g_zelHandle);
-    g_swsHandle = g_zelHandle = nullptr;
+    g_sws.unload();
+    g_zel.unload();
     SwsLibrary = {};
     ZelScalerLibrary = {};
 }

@@ -39,11 +39,15 @@ struct TZelScalerEntryPoints {
 extern TSwsEntryPoints SwsLibrary;
 extern TZelScalerEntryPoints ZelScalerLibrary;
 
-/// Loads libswscale ("swscale.dll" stands for the installed shared object)
-/// unless loaded already and resolves its three exports; a library without
-/// one of them is a fatal consistency failure. Returns whether available.
+/// Loads libswscale unless loaded already and resolves its three exports; a
+/// library without one of them is a fatal consistency failure. Returns
+/// whether available. "swscale.dll" stands for the installed shared
+/// objects, searched as platform::hostLibraryCandidates says (the
+/// development package's libswscale.so, then the versioned ones newest
+/// first).
 bool LoadSwsLibrary();
-/// The same from the given file names, tried in order (null-terminated).
+/// The same from the given names, tried in order (null-terminated); each is
+/// searched the same way.
 bool LoadSwsLibraryFrom(const char* const* fileNames);
 
 /// Loads the maker's scaler library ("zelscaler.dll") the same way.

@@ -1,6 +1,8 @@
 #include "platform/cpu_affinity.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 
 #include <sched.h>
 #include <unistd.h>
@@ -42,6 +44,35 @@ bool threadMask(pthread_t thread, uint64_t &mask)
 
 } // namespace
 
+uint64_t onlineProcessorMask()
+{
+    // The kernel's list reads like "0-3,8-11".
+    if (FILE *f = std::fopen("/sys/devices/system/cpu/online", "r")) {
+        uint64_t mask = 0;
+        unsigned lo = 0, hi = 0;
+        while (std::fscanf(f, "%u", &lo) == 1) {
+            hi = lo;
+            int c = std::fgetc(f);
+            if (c == '-') {
+                if (std::fscanf(f, "%u", &hi) != 1)
+                    break;
+                c = std::fgetc(f);
+            }
+            for (unsigned cpu = lo; cpu <= hi && cpu < 64; ++cpu)
+                mask |= uint64_t(1) << cpu;
+            if (c != ',')
+                break;
+        }
+        std::fclose(f);
+        if (mask)
+            return mask;
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online <= 0)
+        return 0;
+    return online >= 64 ? ~uint64_t(0) : (uint64_t(1) << online) - 1;
+}
+
 std::optional<AffinityMasks> processAffinityMasks()
 {
     cpu_set_t set;
@@ -51,9 +82,9 @@ std::optional<AffinityMasks> processAffinityMasks()
         return std::nullopt;
     AffinityMasks masks;
     masks.process = toMask(set);
-    const long configured = sysconf(_SC_NPROCESSORS_CONF);
-    const int count = configured > 0 ? static_cast<int>(std::min<long>(configured, 64)) : 1;
-    masks.system = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    masks.system = onlineProcessorMask();
+    if (!masks.system)
+        return std::nullopt;
     return masks;
 }
 
@@ -75,8 +106,10 @@ uint64_t currentThreadAffinityMask()
 
 int processorCount()
 {
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
+    const int online = std::popcount(onlineProcessorMask());
+    if (online >= 64) // the masks hold the first 64 only
+        return std::max(online, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)));
+    return online > 0 ? online : 1;
 }
 
 } // namespace zel::platform

@@ -1,6 +1,7 @@
 # System services of the platform layer: top-level windows (X11), version
-# resources, locale (ICU), sound (ALSA), debugger output, GUIDs, dynamic
-# libraries, processor affinity and the window-message broadcast (D-Bus).
+# resources, locale (ICU), sound (ALSA), debugger output, GUIDs and the
+# window-message broadcast (D-Bus). Dynamic libraries and processor affinity
+# are in zel_platform_base (CMakeLists.txt).
 list(APPEND ZEL_PLATFORM_SOURCES
   windows.h windows_x11.cpp
   bytereader_p.h versionres.h versionres.cpp versionres_image.cpp versionres_file.cpp
@@ -8,10 +9,8 @@ list(APPEND ZEL_PLATFORM_SOURCES
   broadcast.h broadcast_dbus.cpp
   locale.h locale_icu.cpp
   debugout.h debugout.cpp
-  guid.h
-  dynlib.h dynlib.cpp
-  cpu_affinity.h cpu_affinity.cpp)
-list(APPEND ZEL_PLATFORM_LIBS X11::X11 ALSA::ALSA ICU::uc ICU::i18n Qt6::DBus ${CMAKE_DL_LIBS})
+  guid.h)
+list(APPEND ZEL_PLATFORM_LIBS X11::X11 ALSA::ALSA ICU::uc ICU::i18n Qt6::DBus)
 
 # zelverres: writes a version record as a C++ source that places it in the
 # ELF section our version reader looks for (see cmake/ZelVersionResource.cmake).

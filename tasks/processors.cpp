@@ -1,8 +1,6 @@
 #include "tasks/processors.h"
 
-#include <cstdio>
-#include <sched.h>
-#include <unistd.h>
+#include "platform/cpu_affinity.h"
 
 namespace zel::tasks {
 
@@ -15,43 +13,6 @@ std::array<uint32_t, 32> ProcessAffinityMasks = [] {
 }();
 std::array<uint32_t, 32> SystemAffinityMasks = ProcessAffinityMasks;
 uint8_t MaxDefaultThreads = 8;
-
-namespace {
-
-// The processors the system has online, from the kernel's list ("0-3,8-11").
-bool onlineProcessorMask(uint32_t& mask)
-{
-    FILE* f = std::fopen("/sys/devices/system/cpu/online", "r");
-    if (!f) {
-        const long n = sysconf(_SC_NPROCESSORS_ONLN);
-        if (n <= 0)
-            return false;
-        mask = n >= 32 ? 0xFFFFFFFFu : (1u << n) - 1;
-        return true;
-    }
-    mask = 0;
-    unsigned lo = 0, hi = 0;
-    int c = 0;
-    bool any = false;
-    while (std::fscanf(f, "%u", &lo) == 1) {
-        hi = lo;
-        c = std::fgetc(f);
-        if (c == '-') {
-            if (std::fscanf(f, "%u", &hi) != 1)
-                break;
-            c = std::fgetc(f);
-        }
-        for (unsigned i = lo; i <= hi && i < 32; ++i)
-            mask |= 1u << i;
-        any = true;
-        if (c != ',')
-            break;
-    }
-    std::fclose(f);
-    return any;
-}
-
-} // namespace
 
 void BuildProcessorLists(uint32_t processMask, uint32_t systemMask, bool queried)
 {
@@ -75,18 +36,15 @@ void BuildProcessorLists(uint32_t processMask, uint32_t systemMask, bool queried
 
 void BuildProcessorLists()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    uint32_t systemMask = 0;
-    if (sched_getaffinity(0, sizeof set, &set) != 0 || !onlineProcessorMask(systemMask)) {
+    // The calling thread's processors and the ones online, as the platform
+    // layer counts them; the lists hold the first 32.
+    const uint64_t processMask = platform::currentThreadAffinityMask();
+    const uint64_t systemMask = platform::onlineProcessorMask();
+    if (!processMask || !systemMask) {
         BuildProcessorLists(0, 0, false);
         return;
     }
-    uint32_t processMask = 0;
-    for (int i = 0; i < 32; ++i)
-        if (CPU_ISSET(i, &set))
-            processMask |= 1u << i;
-    BuildProcessorLists(processMask, systemMask, true);
+    BuildProcessorLists(uint32_t(processMask), uint32_t(systemMask), true);
 }
 
 int32_t DefaultThreadCount()

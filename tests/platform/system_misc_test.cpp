@@ -5,12 +5,15 @@
 #include "platform/guid.h"
 
 #include "platform/qstring_printer_p.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
+#include <fstream>
 #include <thread>
 
 using namespace zel::platform;
@@ -58,16 +61,16 @@ TEST(DynamicLibrary, WindowsScalerNameFindsTheInstalledLibrary)
     for (const char *name : {"swscale.dll", "SWSCALE.DLL"}) {
         DynamicLibrary library(name);
         ASSERT_TRUE(library.isLoaded()) << name;
-        EXPECT_TRUE(library.fileName().contains("libswscale.so")) << library.fileName();
+        EXPECT_NE(library.fileName().find("libswscale.so"), std::string::npos) << library.fileName();
         for (const char *symbol : {"sws_getContext", "sws_scale", "sws_freeContext"})
             EXPECT_NE(library.resolve(symbol), nullptr) << symbol;
         EXPECT_EQ(library.resolve("sws_no_such_symbol"), nullptr);
     }
     // Without the development package's plain name, the versioned objects remain candidates.
-    const QStringList candidates = hostLibraryCandidates("swscale.dll");
-    ASSERT_GE(candidates.size(), 2);
-    EXPECT_EQ(candidates.first(), QString("libswscale.so"));
-    EXPECT_TRUE(candidates[1].contains(QRegularExpression("/libswscale\\.so\\.\\d+")));
+    const std::vector<std::string> candidates = hostLibraryCandidates("swscale.dll");
+    ASSERT_GE(candidates.size(), 2u);
+    EXPECT_EQ(candidates.front(), "libswscale.so");
+    EXPECT_TRUE(QString::fromStdString(candidates[1]).contains(QRegularExpression("/libswscale\\.so\\.\\d+")));
 
     DynamicLibrary missing("zelscaler_not_installed.dll");
     EXPECT_FALSE(missing.isLoaded());
@@ -78,6 +81,24 @@ TEST(DynamicLibrary, WindowsScalerNameFindsTheInstalledLibrary)
     EXPECT_FALSE(host.isLoaded());
 }
 
+TEST(DynamicLibrary, VersionedObjectsComeNewestFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    for (const char *file : {"libzelprobe.so.2", "libzelprobe.so.10", "libzelprobe.so.9.1", "libzelprobe.so.9",
+                             "libzelprobeother.so.99"})
+        std::ofstream(folder + "/" + file) << "not an ELF file";
+    const zel::test::ScopedEnv path("LD_LIBRARY_PATH", dir.path().toLocal8Bit());
+    EXPECT_EQ(hostLibraryCandidates("ZelProbe.dll"),
+              (std::vector<std::string>{"libzelprobe.so", folder + "/libzelprobe.so.10", folder + "/libzelprobe.so.9.1",
+                                        folder + "/libzelprobe.so.9", folder + "/libzelprobe.so.2"}));
+    // None of them opens: the library stays unloaded.
+    DynamicLibrary probe("zelprobe.dll");
+    EXPECT_FALSE(probe.isLoaded());
+    EXPECT_TRUE(probe.fileName().empty());
+}
+
 TEST(Affinity, ThreadsCanBePinnedWithinTheProcessMask)
 {
     const auto masks = processAffinityMasks();
@@ -85,6 +106,7 @@ TEST(Affinity, ThreadsCanBePinnedWithinTheProcessMask)
     EXPECT_NE(masks->process, 0u);
     EXPECT_EQ(masks->process & ~masks->system, 0u);
     EXPECT_GE(processorCount(), 1);
+    EXPECT_EQ(masks->system, onlineProcessorMask());
 
     const uint64_t lowest = masks->process & (~masks->process + 1);
     uint64_t previous = 0, pinned = 0, afterBadMasks = 0;
