@@ -10,6 +10,7 @@
 #include "launcher/catalogue.h"
 #include "launcher/starteritem.h"
 #include "launcher/windowflush_p.h"
+#include "platform/debugout.h"
 #include "platform/shell.h"
 #include "platform/windows.h"
 #include "settings/embersuitesettings.h"
@@ -43,9 +44,12 @@ void reloadSettingsAndMaybeClose()
         return;
     try {
         SuiteSettings->LoadFromRegistry();
-    } catch (const std::exception &) {
-        // A damaged value keeps what the object held; the click itself
-        // has already been handled.
+    } catch (const std::exception &e) {
+        // A damaged value or an unusable store keeps what the object held;
+        // the click itself has already been handled. Only the debugger
+        // output hears why.
+        platform::outputDebugString(QStringLiteral("The suite settings were not loaded: %1")
+                                        .arg(QString::fromUtf8(e.what())));
     }
     if (SuiteSettings->Gen_CloseStarter() && framework::Application && framework::Application->MainForm())
         framework::Application->MainForm()->Close();

@@ -7,8 +7,6 @@
 
 #include "platform/regfile.h"
 
-#include "platform/registry_p.h"
-
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -198,21 +196,6 @@ void appendHex(QString &out, const QString &lead, const QByteArray &data)
     out += line + QLatin1String("\r\n");
 }
 
-void collect(const RegistryKey &key, QList<RegFileKey> &out)
-{
-    RegFileKey section;
-    section.root = key.root();
-    section.path = key.path();
-    for (const RegValue &v : key.values())
-        section.values.append(RegFileValue{v.name, false, v.type, v.data});
-    out.append(section);
-    for (const QString &child : key.subKeyNames()) {
-        const RegistryKey sub = key.openSubKey(child);
-        if (sub.isValid())
-            collect(sub, out);
-    }
-}
-
 } // namespace
 
 RegFileParse parseRegFile(QByteArrayView bytes)
@@ -345,64 +328,6 @@ QString regFileUnwritable(const QList<RegFileKey> &keys)
         }
     }
     return QString();
-}
-
-QList<RegFileKey> collectRegTree(Registry &registry, RegRoot root, const QString &path)
-{
-    QList<RegFileKey> out;
-    // One snapshot, so the export never mixes two states of the tree.
-    auto snapshot = registry.beginRead();
-    const RegistryKey key = registry.openKey(root, path);
-    if (key.isValid())
-        collect(key, out);
-    return out;
-}
-
-bool applyRegFile(Registry &registry, const QList<RegFileKey> &keys, QString *error)
-{
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    auto batch = registry.beginBatch();
-    if (!batch.isActive())
-        return fail(QStringLiteral("the registry cannot be written"));
-    for (const RegFileKey &section : keys) {
-        const QString where = regRootName(section.root) + QLatin1Char('\\') + section.path;
-        if (section.remove) {
-            const RegError e = registry.deleteTree(section.root, section.path);
-            if (e != RegError::None && e != RegError::NotFound)
-                return fail(QStringLiteral("cannot delete %1").arg(where));
-            continue;
-        }
-        const RegistryKey key = registry.openKey(section.root, section.path, RegAccess::Create);
-        if (!key.isValid())
-            return fail(QStringLiteral("cannot create %1").arg(where));
-        for (const RegFileValue &v : section.values) {
-            const RegError e = v.remove ? key.deleteValue(v.name) : key.writeValue(v.name, v.type, v.data);
-            if (e != RegError::None && e != RegError::NotFound)
-                return fail(QStringLiteral("cannot write %1 in %2").arg(v.name, where));
-        }
-    }
-    return batch.commit() || fail(QStringLiteral("the registry refused the changes"));
-}
-
-bool importRegFile(Registry &registry, QByteArrayView bytes, QStringList *errors)
-{
-    const RegFileParse parsed = parseRegFile(bytes);
-    if (!parsed.ok()) {
-        if (errors)
-            *errors = parsed.errors;
-        return false;
-    }
-    QString why;
-    if (!applyRegFile(registry, parsed.keys, &why)) {
-        if (errors)
-            *errors = QStringList(why);
-        return false;
-    }
-    return true;
 }
 
 } // namespace zel::platform

@@ -66,8 +66,9 @@ QByteArray writeRegFile(const QList<RegFileKey> &keys);
 QString regFileUnwritable(const QList<RegFileKey> &keys);
 
 /// The sections of a key tree: the key, then its sub-keys depth-first in
-/// name order. Empty when the key does not exist.
-QList<RegFileKey> collectRegTree(Registry &registry, RegRoot root, const QString &path);
+/// name order. Empty when the key does not exist, or (with the reason in
+/// `error`) when the store failed, a damaged page for instance.
+QList<RegFileKey> collectRegTree(Registry &registry, RegRoot root, const QString &path, QString *error = nullptr);
 
 /// Applies sections to the registry in one batch: all of it or none of it.
 bool applyRegFile(Registry &registry, const QList<RegFileKey> &keys, QString *error = nullptr);

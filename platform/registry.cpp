@@ -1,106 +1,14 @@
+// Registry and RegistryKey over the SQLite store (registry_sqlite.cpp).
+
 #include "platform/registry.h"
 
+#include "platform/debugout.h"
 #include "platform/prefix.h"
 #include "platform/registry_p.h"
 
 #include <QtEndian>
 
 namespace zel::platform {
-
-// ---- data layout --------------------------------------------------------
-
-QByteArray regEncodeString(const QString &text)
-{
-    QByteArray out(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-        for (qsizetype i = 0; i + 1 < out.size(); i += 2)
-            std::swap(out[i], out[i + 1]);
-    }
-    out.append(2, '\0');
-    return out;
-}
-
-QByteArray regEncodeMultiString(const QStringList &list)
-{
-    QByteArray out;
-    for (const QString &s : list)
-        out.append(regEncodeString(s));
-    out.append(2, '\0');
-    return out;
-}
-
-QByteArray regEncodeDWord(uint32_t value)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian(value, out.data());
-    return out;
-}
-
-QByteArray regEncodeQWord(uint64_t value)
-{
-    QByteArray out(8, '\0');
-    qToLittleEndian(value, out.data());
-    return out;
-}
-
-namespace {
-
-// The UTF-16 units of data (an odd last byte is dropped).
-QString decodeUnits(const QByteArray &data)
-{
-    QString out(data.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < out.size(); ++i)
-        out[i] = QChar(qFromLittleEndian<quint16>(data.constData() + 2 * i));
-    return out;
-}
-
-} // namespace
-
-QString regDecodeString(const QByteArray &data)
-{
-    QString s = decodeUnits(data);
-    const qsizetype nul = s.indexOf(QChar(0));
-    if (nul >= 0)
-        s.truncate(nul);
-    return s;
-}
-
-QStringList regDecodeMultiString(const QByteArray &data)
-{
-    QStringList out;
-    const QString s = decodeUnits(data);
-    qsizetype start = 0;
-    while (start < s.size()) {
-        qsizetype nul = s.indexOf(QChar(0), start);
-        if (nul < 0)
-            nul = s.size();
-        if (nul == start)
-            break; // the empty string ends the list
-        out.append(s.mid(start, nul - start));
-        start = nul + 1;
-    }
-    return out;
-}
-
-QString regWrongTypeText(const QString &valueName)
-{
-    return QStringLiteral("Registry value \"%1\" is of wrong kind or size").arg(valueName);
-}
-
-QString regRootName(RegRoot root)
-{
-    return root == RegRoot::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE") : QStringLiteral("HKEY_CURRENT_USER");
-}
-
-std::optional<RegRoot> regParseRoot(const QString &name)
-{
-    const QString n = name.toUpper();
-    if (n == QLatin1String("HKEY_CURRENT_USER") || n == QLatin1String("HKCU"))
-        return RegRoot::CurrentUser;
-    if (n == QLatin1String("HKEY_LOCAL_MACHINE") || n == QLatin1String("HKLM"))
-        return RegRoot::LocalMachine;
-    return std::nullopt;
-}
 
 // ---- Registry -------------------------------------------------------------
 
@@ -115,14 +23,17 @@ std::shared_ptr<Registry> Registry::openFile(const QString &file, QString *error
     return std::shared_ptr<Registry>(new Registry(std::move(store)));
 }
 
-std::shared_ptr<Registry> Registry::current()
+std::shared_ptr<Registry> Registry::current(QString *error)
 {
     static std::mutex mutex;
     static std::shared_ptr<Registry> cached;
     const QString file = prefixPath(QStringLiteral("registry.db"));
     std::lock_guard lock(mutex);
-    if (!cached || cached->fileName() != file)
-        cached = openFile(file);
+    if (!cached || cached->fileName() != file) {
+        cached = openFile(file, error);
+        if (cached && cached->isReadOnly())
+            outputDebugString(cached->readOnlyReason());
+    }
     return cached;
 }
 
@@ -131,35 +42,75 @@ QString Registry::fileName() const
     return m_store->fileName;
 }
 
-RegistryKey Registry::openKey(RegRoot root, const QString &path, RegAccess access)
+bool Registry::isReadOnly() const
 {
-    RegistryKey key;
-    const QStringList parts = regSplitPath(path);
+    return !m_store->readOnlyReason.isEmpty();
+}
+
+QString Registry::readOnlyReason() const
+{
+    return m_store->readOnlyReason;
+}
+
+QString Registry::errorText() const
+{
+    std::lock_guard lock(m_store->mutex);
+    return m_store->lastError;
+}
+
+namespace {
+
+// Opens the key `parts` below the key `start` of `store`.
+RegistryKey openBelow(const std::shared_ptr<RegistryStore> &store, int64_t start, RegRoot root, const QString &base,
+                      const QStringList &parts, RegAccess access, RegError *error = nullptr)
+{
     int64_t id = 0;
+    RegError e = RegError::None;
     if (access == RegAccess::Create) {
-        m_store->write([&] {
-            RegError e = RegError::None;
-            id = m_store->resolve(root, parts, true, &e);
-            return e;
+        e = store->write([&] {
+            RegError why = store->keyAlive(start);
+            if (why != RegError::None)
+                return why;
+            id = store->resolve(start, parts, true, &why);
+            return why;
         });
     } else {
-        std::lock_guard lock(m_store->mutex);
-        id = m_store->resolve(root, parts, false, nullptr);
+        std::lock_guard lock(store->mutex);
+        id = store->resolve(start, parts, false, &e);
     }
+    if (error)
+        *error = e;
     if (!id)
-        return key;
-    key.m_store = m_store;
+        return {};
+    QString path = base;
+    for (const QString &part : parts)
+        path += (path.isEmpty() ? QString() : QStringLiteral("\\")) + part;
+    return RegistryKey::fromStore(store, id, root, path, access == RegAccess::Create);
+}
+
+} // namespace
+
+RegistryKey RegistryKey::fromStore(std::shared_ptr<RegistryStore> store, int64_t id, RegRoot root, QString path,
+                                   bool writable)
+{
+    RegistryKey key;
+    key.m_store = std::move(store);
     key.m_id = id;
     key.m_root = root;
-    key.m_path = parts.join(QLatin1Char('\\'));
-    key.m_writable = access == RegAccess::Create;
+    key.m_path = std::move(path);
+    key.m_writable = writable;
     return key;
+}
+
+RegistryKey Registry::openKey(RegRoot root, const QString &path, RegAccess access, RegError *error)
+{
+    return openBelow(m_store, int64_t(root), root, QString(), regSplitPath(path), access, error);
 }
 
 bool Registry::keyExists(RegRoot root, const QString &path)
 {
     std::lock_guard lock(m_store->mutex);
-    return m_store->resolve(root, regSplitPath(path), false, nullptr) != 0;
+    return m_store->resolve(int64_t(root), regSplitPath(path), false, nullptr) != 0;
 }
 
 RegError Registry::deleteTree(RegRoot root, const QString &path)
@@ -169,7 +120,7 @@ RegError Registry::deleteTree(RegRoot root, const QString &path)
         return RegError::InvalidName;
     return m_store->write([&] {
         RegError e = RegError::None;
-        const int64_t id = m_store->resolve(root, parts, false, &e);
+        const int64_t id = m_store->resolve(int64_t(root), parts, false, &e);
         return id ? m_store->deleteTree(id) : e;
     });
 }
@@ -183,20 +134,20 @@ RegError Registry::moveTree(RegRoot root, const QString &from, const QString &to
     // A tree cannot move into itself. Paths name keys one to one, so comparing
     // the names is enough, and doing it before the target's parents are made
     // leaves nothing behind, even inside a batch that commits afterwards.
-    const auto fold = [](const QStringList &parts) {
-        QStringList out;
+    const auto compared = [](const QStringList &parts) {
+        QList<QByteArray> out;
         for (const QString &part : parts)
-            out.append(regFold(part));
+            out.append(regCompareKey(part));
         return out;
     };
-    if (target.size() > source.size() && fold(target.mid(0, source.size())) == fold(source))
+    if (target.size() > source.size() && compared(target.mid(0, source.size())) == compared(source))
         return RegError::InvalidName;
     return m_store->write([&] {
         RegError e = RegError::None;
-        const int64_t src = m_store->resolve(root, source, false, &e);
+        const int64_t src = m_store->resolve(int64_t(root), source, false, &e);
         if (!src)
             return e;
-        const int64_t parent = m_store->resolve(root, target.mid(0, target.size() - 1), true, &e);
+        const int64_t parent = m_store->resolve(int64_t(root), target.mid(0, target.size() - 1), true, &e);
         if (!parent)
             return e;
         const int64_t dst = m_store->findChild(parent, target.last(), &e);
@@ -206,12 +157,12 @@ RegError Registry::moveTree(RegRoot root, const QString &from, const QString &to
             return RegError::None;
         if (dst)
             return m_store->mergeInto(src, dst);
-        StatementGuard st = m_store->statement("UPDATE keys SET parent = ?2, name = ?3, fold = ?4 WHERE id = ?1");
+        StatementGuard st = m_store->statement("UPDATE keys SET parent = ?2, name = ?3, cmp = ?4 WHERE id = ?1");
         st.bind(1, src);
         st.bind(2, parent);
-        st.bind(3, target.last());
-        st.bind(4, regFold(target.last()));
-        return st.step() == SQLITE_DONE ? RegError::None : RegError::Storage;
+        st.bindName(3, target.last());
+        st.bindCompareKey(4, target.last());
+        return st.run();
     });
 }
 
@@ -230,7 +181,12 @@ Registry::Batch::Batch(std::shared_ptr<RegistryStore> store, bool write) : m_sto
     m_store->mutex.lock();
     if (m_store->batchDepth == 0) {
         m_store->batchBroken = false;
-        m_store->batchFailed = !m_store->exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        if (write && !m_store->readOnlyReason.isEmpty()) {
+            m_store->noteFailure(m_store->readOnlyReason);
+            m_store->batchFailed = true;
+        } else {
+            m_store->batchFailed = !m_store->exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        }
         // A deferred transaction takes its snapshot at the first read.
         if (!write && !m_store->batchFailed)
             m_store->exec("SELECT 1 FROM keys LIMIT 1");
@@ -264,7 +220,7 @@ bool Registry::Batch::commit()
         if (ok) {
             ok = !m_store->batchBroken && m_store->exec("COMMIT");
             if (!ok)
-                m_store->exec("ROLLBACK");
+                m_store->rollback();
         }
         m_store->batchFailed = false;
     }
@@ -280,7 +236,7 @@ void Registry::Batch::rollback()
     m_active = false;
     if (--m_store->batchDepth == 0) {
         if (!m_store->batchFailed)
-            m_store->exec("ROLLBACK");
+            m_store->rollback();
         m_store->batchFailed = false;
     } else {
         m_store->batchBroken = true; // the outer commit must not write half of it
@@ -307,9 +263,25 @@ RegistryKey RegistryKey::openSubKey(const QString &path, RegAccess access) const
 {
     if (!isValid())
         return {};
-    Registry registry(m_store);
-    const QString full = m_path.isEmpty() ? path : m_path + QLatin1Char('\\') + path;
-    return registry.openKey(m_root, full, access);
+    return openBelow(m_store, m_id, m_root, m_path, regSplitPath(path), access);
+}
+
+RegistryKey RegistryKey::child(const QString &name, RegError *error) const
+{
+    if (!isValid()) {
+        if (error)
+            *error = RegError::NotOpen;
+        return {};
+    }
+    return openBelow(m_store, m_id, m_root, m_path, QStringList(name), RegAccess::Read, error);
+}
+
+QString RegistryKey::errorText() const
+{
+    if (!m_store)
+        return QStringLiteral("the key is not open");
+    std::lock_guard lock(m_store->mutex);
+    return m_store->lastError;
 }
 
 std::optional<RegValue> RegistryKey::readValue(const QString &name, RegError *error) const
@@ -322,19 +294,20 @@ std::optional<RegValue> RegistryKey::readValue(const QString &name, RegError *er
     if (!isValid())
         return report(RegError::NotOpen);
     std::lock_guard lock(m_store->mutex);
-    StatementGuard st = m_store->statement("SELECT name, type, data FROM vals WHERE key = ?1 AND fold = ?2");
+    StatementGuard st = m_store->statement("SELECT name, type, data FROM vals WHERE key = ?1 AND cmp = ?2");
     st.bind(1, m_id);
-    st.bind(2, regFold(name));
+    st.bindCompareKey(2, name);
     const int rc = st.step();
-    if (rc == SQLITE_DONE) // no such value, or no such key any more
-        return report(m_store->keyAlive(m_id) ? RegError::NotFound : RegError::NotOpen);
+    if (rc == SQLITE_DONE) { // no such value, or no such key any more
+        const RegError alive = m_store->keyAlive(m_id);
+        return report(alive == RegError::None ? RegError::NotFound : alive);
+    }
     if (rc != SQLITE_ROW)
         return report(RegError::Storage);
     if (error)
         *error = RegError::None;
-    return RegValue{st.columnText(0), RegType(uint32_t(st.columnInt(1))), st.columnBlob(2)};
+    return RegValue{st.columnName(0), RegType(uint32_t(st.columnInt(1))), st.columnBlob(2)};
 }
-
 std::optional<RegType> RegistryKey::valueType(const QString &name) const
 {
     const auto v = readValue(name);
@@ -396,17 +369,18 @@ RegError RegistryKey::writeValue(const QString &name, RegType type, const QByteA
     if (!isValid() || !m_writable)
         return RegError::NotOpen;
     return m_store->write([&] {
-        if (!m_store->keyAlive(m_id))
-            return RegError::NotOpen;
+        const RegError alive = m_store->keyAlive(m_id);
+        if (alive != RegError::None)
+            return alive;
         StatementGuard st = m_store->statement(
-            "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-            " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+            "INSERT INTO vals(key, name, cmp, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+            " ON CONFLICT(key, cmp) DO UPDATE SET type = excluded.type, data = excluded.data");
         st.bind(1, m_id);
-        st.bind(2, name);
-        st.bind(3, regFold(name));
+        st.bindName(2, name);
+        st.bindCompareKey(3, name);
         st.bind(4, int64_t(type));
         st.bind(5, data);
-        return st.step() == SQLITE_DONE ? RegError::None : RegError::Storage;
+        return st.run();
     });
 }
 
@@ -440,10 +414,10 @@ RegError RegistryKey::deleteValue(const QString &name) const
     if (!isValid() || !m_writable)
         return RegError::NotOpen;
     return m_store->write([&] {
-        StatementGuard st = m_store->statement("DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+        StatementGuard st = m_store->statement("DELETE FROM vals WHERE key = ?1 AND cmp = ?2");
         st.bind(1, m_id);
-        st.bind(2, regFold(name));
-        if (st.step() != SQLITE_DONE)
+        st.bindCompareKey(2, name);
+        if (st.run() != RegError::None)
             return RegError::Storage;
         StatementGuard changes = m_store->statement("SELECT changes()");
         return changes.step() == SQLITE_ROW && changes.columnInt(0) > 0 ? RegError::None : RegError::NotFound;
@@ -460,37 +434,62 @@ RegError RegistryKey::deleteSubKeyTree(const QString &path) const
     return registry.deleteTree(m_root, m_path + QLatin1Char('\\') + path);
 }
 
-QStringList RegistryKey::subKeyNames() const
+namespace {
+
+// Steps a listing to its end: None, or Storage when a step failed (a damaged
+// page, a failed read), so that no caller takes a failure for the end.
+template <typename Row>
+RegError listRows(StatementGuard &st, Row &&row)
+{
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        row();
+    return rc == SQLITE_DONE ? RegError::None : RegError::Storage;
+}
+
+void report(RegError *error, RegError e)
+{
+    if (error)
+        *error = e;
+}
+
+} // namespace
+
+QStringList RegistryKey::subKeyNames(RegError *error) const
 {
     QStringList out;
-    if (!isValid())
+    if (!isValid()) {
+        report(error, RegError::NotOpen);
         return out;
+    }
     std::lock_guard lock(m_store->mutex);
-    StatementGuard st = m_store->statement("SELECT name FROM keys WHERE parent = ?1 ORDER BY fold");
+    StatementGuard st = m_store->statement("SELECT name FROM keys WHERE parent = ?1 ORDER BY cmp");
     st.bind(1, m_id);
-    while (st.step() == SQLITE_ROW)
-        out.append(st.columnText(0));
+    report(error, listRows(st, [&] { out.append(st.columnName(0)); }));
     return out;
 }
 
-QStringList RegistryKey::valueNames() const
+QStringList RegistryKey::valueNames(RegError *error) const
 {
     QStringList out;
-    for (const RegValue &v : values())
+    for (const RegValue &v : values(error))
         out.append(v.name);
     return out;
 }
 
-QList<RegValue> RegistryKey::values() const
+QList<RegValue> RegistryKey::values(RegError *error) const
 {
     QList<RegValue> out;
-    if (!isValid())
+    if (!isValid()) {
+        report(error, RegError::NotOpen);
         return out;
+    }
     std::lock_guard lock(m_store->mutex);
     StatementGuard st = m_store->statement("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
     st.bind(1, m_id);
-    while (st.step() == SQLITE_ROW)
-        out.append(RegValue{st.columnText(0), RegType(uint32_t(st.columnInt(1))), st.columnBlob(2)});
+    report(error, listRows(st, [&] {
+        out.append(RegValue{st.columnName(0), RegType(uint32_t(st.columnInt(1))), st.columnBlob(2)});
+    }));
     return out;
 }
 

@@ -8,8 +8,9 @@
 //                                               "\\Software\\Zel", RegAccess::Read);
 //   QString folder = key.readString("Ember Suite"); // empty when missing
 //
-// Key and value names compare without regard to letter case (Unicode case
-// folding) and keep the spelling they were created with. Value data is kept in
+// Key and value names compare without regard to letter case (each UTF-16
+// unit mapped to upper case, as the registry compares them) and keep the
+// spelling they were created with, unpaired surrogates included. Value data is kept in
 // the Windows layout (strings as UTF-16 LE with terminating null, 32-bit and
 // 64-bit numbers little-endian), so exported files and raw reads match what
 // other programs of the suite expect.
@@ -27,8 +28,11 @@ namespace zel::platform {
 class RegistryStore;
 class RegistryKey;
 
-/// The roots of the tree (HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE).
-enum class RegRoot { CurrentUser = 1, LocalMachine = 2 };
+/// The roots of the tree: HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE and the
+/// default profile (HKEY_USERS\.DEFAULT). HKEY_CLASSES_ROOT shows the local
+/// machine's classes key, and HKEY_USERS holds the current user (under
+/// regCurrentUserSid()) and the default profile (regParseKeyName).
+enum class RegRoot { CurrentUser = 1, LocalMachine = 2, DefaultUser = 3 };
 
 /// Value types, numbered as the Windows registry numbers them (so that the
 /// text format's "hex(N)" forms map one to one).
@@ -78,33 +82,67 @@ QStringList regDecodeMultiString(const QByteArray &data); // up to the empty str
 /// callers that raise it as an error: "... "Name" is of wrong kind or size".
 QString regWrongTypeText(const QString &valueName);
 
-/// Name of a root as the text format writes it ("HKEY_CURRENT_USER").
+/// Name of a root as the text format writes it ("HKEY_CURRENT_USER",
+/// "HKEY_USERS\.DEFAULT").
 QString regRootName(RegRoot root);
 /// Parses "HKEY_CURRENT_USER", "HKCU", "HKEY_LOCAL_MACHINE" or "HKLM" (any case).
 std::optional<RegRoot> regParseRoot(const QString &name);
+
+/// The security identifier the current user's profile has below HKEY_USERS.
+QString regCurrentUserSid();
+
+/// A key named from its root: "HKCU\Software\Zel", also below
+/// HKEY_CLASSES_ROOT (HKCR: the local machine's "Software\Classes") and
+/// HKEY_USERS (HKU: ".DEFAULT" and the current user's SID). The path is
+/// normalised ("Software\Zel").
+struct RegKeyName {
+    RegRoot root = RegRoot::CurrentUser;
+    QString path;
+};
+/// The key, or nullopt with the reason in `error` ("unknown root key").
+std::optional<RegKeyName> regParseKeyName(const QString &name, QString *error = nullptr);
+
+/// Splits a key path on "\" and drops empty components.
+QStringList regSplitPath(const QString &path);
 
 /// A handle to one database file. Thread-safe; a batch holds it for its thread.
 /// Several processes may use the same file at once.
 class Registry {
 public:
-    /// Opens (creating, mode 0600) the database file. Null on failure.
+    /// Opens the database file, creating it (mode 0600) when missing. A file
+    /// that cannot be written opens for reading only (isReadOnly). Null on
+    /// failure, with the file and the reason in `error`; a damaged file is
+    /// left exactly as it is.
     static std::shared_ptr<Registry> openFile(const QString &file, QString *error = nullptr);
     /// The store of the current prefix folder (registry.db), shared by the
-    /// process and reopened when the prefix folder changes. Null on failure.
-    static std::shared_ptr<Registry> current();
+    /// process and reopened when the prefix folder changes. Null on failure
+    /// (tried again on the next call), with the reason in `error`. A
+    /// read-only fallback is said once on the debugger output.
+    static std::shared_ptr<Registry> current(QString *error = nullptr);
 
     ~Registry();
     Registry(const Registry &) = delete;
     Registry &operator=(const Registry &) = delete;
 
     QString fileName() const;
+    /// Whether the file opened for reading only; every write then fails
+    /// with RegError::Storage and readOnlyReason() as its errorText().
+    bool isReadOnly() const;
+    /// Why changes cannot be saved ("... is open for reading only (...):
+    /// changes cannot be saved"); empty when writable.
+    QString readOnlyReason() const;
+    /// The file and SQLite's reason for the last failed operation (of any
+    /// thread), for messages: "the registry file ... is damaged (...)".
+    QString errorText() const;
     /// How long a write waits for another program's transaction before it
     /// fails with RegError::Storage (30 s unless changed).
     void setBusyTimeout(int ms);
 
     /// Opens a key by path ("\Software\Zel" or "Software\Zel": leading,
     /// trailing and doubled backslashes are ignored; an empty path is the root).
-    RegistryKey openKey(RegRoot root, const QString &path, RegAccess access = RegAccess::Read);
+    /// An invalid key with NotFound, or Storage, in `error` when it fails.
+    RegistryKey openKey(RegRoot root, const QString &path, RegAccess access = RegAccess::Read,
+                        RegError *error = nullptr);
     /// True when the key exists.
     bool keyExists(RegRoot root, const QString &path);
     /// Deletes a key with all its values and sub-keys. NotFound when missing.
@@ -199,11 +237,20 @@ public:
     RegError deleteSubKeyTree(const QString &path) const;
 
     /// Names of the direct sub-keys (sorted, case ignored) and of the values
-    /// (in creation order).
-    QStringList subKeyNames() const;
-    QStringList valueNames() const;
+    /// (in creation order). A storage failure gives an empty or partial list
+    /// with Storage in `error` (a listing never ends early silently).
+    QStringList subKeyNames(RegError *error = nullptr) const;
+    QStringList valueNames(RegError *error = nullptr) const;
     /// All values with their data, in creation order.
-    QList<RegValue> values() const;
+    QList<RegValue> values(RegError *error = nullptr) const;
+    /// Opens the direct sub-key `name` for reading from this key's handle.
+    RegistryKey child(const QString &name, RegError *error = nullptr) const;
+    /// The store's errorText(), for messages about a failed call.
+    QString errorText() const;
+
+    /// A key of a store by id (for the store's own code).
+    static RegistryKey fromStore(std::shared_ptr<RegistryStore> store, int64_t id, RegRoot root, QString path,
+                                 bool writable);
 
 private:
     friend class Registry;

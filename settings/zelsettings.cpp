@@ -1,7 +1,9 @@
 // TZelSettings: creation, assignment and the registry form. Loading reads
 // every value into a staging list first and applies it only when all of them
 // converted, and the key is written back in the same transaction, so a bad
-// value leaves both the object and the key as they were.
+// value leaves both the object and the key as they were. A key that already
+// holds every value in its stored form is read from a snapshot and not
+// written, so a load never waits for another program that holds the store.
 
 #include "settings/zelsettings.h"
 
@@ -47,6 +49,60 @@ bool writeAllValues(const QObject *object, const QList<detail::SettingProperty> 
         const detail::RegistryForm form = detail::toRegistry(p, object);
         if (key.writeValue(p.name(), form.type, form.data) != RegError::None)
             return false;
+    }
+    return true;
+}
+
+// Reads the existing key `path` into the properties of `object`. With
+// `onlyWhenStored`, the read stands only when the key already holds every
+// value in its stored form (true); otherwise the properties are put back and
+// it answers false. `keyName` names the key in messages.
+bool readFromRegistry(QObject *object, const QList<detail::SettingProperty> &properties, Registry &registry,
+                      const QString &path, const QString &keyName, bool onlyWhenStored)
+{
+    const platform::RegistryKey key = registry.openKey(RegRoot::CurrentUser, path, RegAccess::Read);
+    if (!key.isValid())
+        throw ESettingsError(QStringLiteral("Failed to open key %1").arg(keyName));
+    // One read of the whole key; value names compare without regard to case.
+    RegError error = RegError::None;
+    QList<platform::RegValue> values = key.values(&error);
+    if (error != RegError::None)
+        throw ESettingsError(registry.errorText());
+    StoredValues stored;
+    for (platform::RegValue &v : values) {
+        const QString folded = v.name.toCaseFolded();
+        if (!stored.contains(folded))
+            stored.insert(folded, std::move(v));
+    }
+    detail::Staging staged;
+    detail::Staging previous; // what the properties held, in their stored form
+    QString why;
+    for (const detail::SettingProperty &p : properties) {
+        const auto it = stored.constFind(p.name().toCaseFolded());
+        if (it == stored.constEnd())
+            continue; // a missing value leaves its property unchanged
+        std::optional<detail::StoredValue> converted = detail::fromRegistry(p, *it, &why);
+        if (!converted)
+            throw ESettingsError(why);
+        staged.append({p, std::move(*converted)});
+        if (onlyWhenStored) {
+            const detail::RegistryForm form = detail::toRegistry(p, object);
+            if (auto old = detail::fromRegistry(p, platform::RegValue{p.name(), form.type, form.data}, nullptr))
+                previous.append({p, std::move(*old)});
+        }
+    }
+    if (!detail::applyStaged(object, staged, &why))
+        throw ESettingsError(why);
+    if (!onlyWhenStored)
+        return true;
+    for (const detail::SettingProperty &p : properties) {
+        const auto it = stored.constFind(p.name().toCaseFolded());
+        const detail::RegistryForm form = detail::toRegistry(p, object);
+        if (it == stored.constEnd() || it->type != form.type || it->data != form.data) {
+            // The write-back reads the key again under the write lock.
+            detail::applyStaged(object, previous, &why);
+            return false;
+        }
     }
     return true;
 }
@@ -103,43 +159,36 @@ bool TZelSettings::LoadFromRegistry()
     const auto properties = detail::storedProperties(this, &refused);
     if (!properties)
         throw ESettingsError(refused);
-    const std::shared_ptr<Registry> registry = Registry::current();
+    QString why;
+    const std::shared_ptr<Registry> registry = Registry::current(&why);
     if (!registry)
-        throw ESettingsError(QStringLiteral("The registry cannot be opened"));
+        throw ESettingsError(QStringLiteral("The registry cannot be opened: %1").arg(why));
+    // First from a snapshot, which never waits for another program's write:
+    // when the key already holds every value in its stored form, writing it
+    // back would change nothing, and the load is done without the write lock.
+    // A store that cannot be written keeps what was read (or the defaults).
+    {
+        Registry::Batch snapshot = registry->beginRead();
+        if (!snapshot.isActive())
+            throw ESettingsError(registry->errorText());
+        const bool exists = registry->keyExists(RegRoot::CurrentUser, path);
+        if (!exists && registry->isReadOnly()) {
+            SetDefaults();
+            return true;
+        }
+        if (exists && readFromRegistry(this, *properties, *registry, path, FFullRegistryPath, !registry->isReadOnly()))
+            return true;
+    }
     Registry::Batch batch = registry->beginBatch();
     if (!batch.isActive())
-        throw ESettingsError(QStringLiteral("The registry cannot be written"));
+        throw ESettingsError(QStringLiteral("The registry cannot be written: %1").arg(registry->errorText()));
 
     if (!registry->keyExists(RegRoot::CurrentUser, path)) {
         SetDefaults();
         if (!writeAllValues(this, *properties, *registry, path))
             throw ESettingsError(QStringLiteral("Failed to create key %1").arg(FFullRegistryPath));
     }
-
-    const platform::RegistryKey key = registry->openKey(RegRoot::CurrentUser, path, RegAccess::Read);
-    if (!key.isValid())
-        throw ESettingsError(QStringLiteral("Failed to open key %1").arg(FFullRegistryPath));
-    // One read of the whole key; value names compare without regard to case.
-    StoredValues stored;
-    for (platform::RegValue &v : key.values()) {
-        const QString folded = v.name.toCaseFolded();
-        if (!stored.contains(folded))
-            stored.insert(folded, std::move(v));
-    }
-    detail::Staging staged;
-    QString why;
-    for (const detail::SettingProperty &p : *properties) {
-        const auto it = stored.constFind(p.name().toCaseFolded());
-        if (it == stored.constEnd())
-            continue; // a missing value leaves its property unchanged
-        std::optional<detail::StoredValue> converted = detail::fromRegistry(p, *it, &why);
-        if (!converted)
-            throw ESettingsError(why);
-        staged.append({p, std::move(*converted)});
-    }
-    if (!detail::applyStaged(this, staged, &why))
-        throw ESettingsError(why);
-
+    readFromRegistry(this, *properties, *registry, path, FFullRegistryPath, false);
     if (!writeAllValues(this, *properties, *registry, path) || !batch.commit())
         throw ESettingsError(QStringLiteral("Failed to write key %1").arg(FFullRegistryPath));
     return true;

@@ -12,6 +12,7 @@ zel_add_test(test_platform QT
     platform/cmdline_test.cpp
     platform/registry_test.cpp
     platform/registry_process_test.cpp
+    platform/registry_faults_test.cpp
     platform/regfile_test.cpp
     platform/paths_test.cpp
     platform/shell_test.cpp
@@ -22,7 +23,7 @@ zel_add_test(test_platform QT
     platform/locale_test.cpp
     platform/broadcast_test.cpp
     platform/system_misc_test.cpp
-  LIBS zel_platform Qt6::Core Qt6::Test X11::X11
+  LIBS zel_platform Qt6::Core Qt6::Test X11::X11 SQLite::SQLite3
   TIMEOUT 180)
 
 add_executable(pstore_registry_worker platform/registry_worker.cpp)

@@ -6,6 +6,9 @@
 
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace zel::platform;
@@ -16,9 +19,15 @@ protected:
         int code = -1;
         QString out, err;
     };
-    Run zelreg(const QStringList &args, const QByteArray &input = {})
+    Run zelreg(const QStringList &args, const QByteArray &input = {}, uid_t asUser = ::geteuid())
     {
         QProcess p;
+        if (asUser != ::geteuid()) {
+            p.setChildProcessModifier([asUser] {
+                if (::setgid(asUser) != 0 || ::setuid(asUser) != 0)
+                    ::_exit(99);
+            });
+        }
         p.start(binary("zelreg"), args);
         Run r;
         if (!p.waitForStarted(10000))
@@ -96,6 +105,58 @@ TEST_F(ZelregTest, SetQueryExportDeleteImportOnAFreshPrefix)
     ASSERT_TRUE(parsed.ok());
     ASSERT_EQ(parsed.keys.size(), 1);
     EXPECT_EQ(parsed.keys.first().values.first().data, regEncodeString("1"));
+}
+
+// A store that cannot be written still answers queries, and says, like every
+// refused change, that changes cannot be saved; the file stays as it was.
+TEST_F(ZelregTest, ReadOnlyStoresAnswerQueriesAndRefuseChanges)
+{
+    ASSERT_EQ(zelreg({"set", "HKCU\\Software\\Zel", "a", "1"}).code, 0);
+    const QByteArray db = QFile::encodeName(m_prefix + "/registry.db");
+    const QByteArray folder = QFile::encodeName(m_prefix);
+    // The super-user writes through any mode, so the tool runs as nobody then.
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    if (user != ::geteuid()) {
+        ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(m_prefix).absolutePath()).constData(), 0755), 0);
+        for (const QByteArray &path : {folder, db})
+            ASSERT_EQ(::chown(path.constData(), user, user), 0);
+    }
+    const struct {
+        const char *what;
+        mode_t fileMode, folderMode;
+    } cases[] = {{"file mode 0400", 0400, 0700}, {"folder mode 0500", 0600, 0500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(db.constData(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        QFile file(QString::fromLocal8Bit(db));
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        const Run query = zelreg({"query", "HKCU\\Software\\Zel"}, {}, user);
+        EXPECT_EQ(query.code, 0) << query.err.toStdString();
+        EXPECT_TRUE(query.out.contains("a    REG_SZ    1")) << query.out.toStdString();
+        EXPECT_TRUE(query.err.contains("changes cannot be saved")) << query.err.toStdString();
+        const Run set = zelreg({"set", "HKCU\\Software\\Zel", "b", "2"}, {}, user);
+        EXPECT_EQ(set.code, 1);
+        EXPECT_TRUE(set.err.contains("changes cannot be saved")) << set.err.toStdString();
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    }
+}
+
+TEST_F(ZelregTest, AnUnusableStoreIsNamedWithTheReason)
+{
+    const QString db = m_prefix + "/registry.db";
+    writeFile(db, "REGEDIT4\r\n");
+    const Run r = zelreg({"query", "HKCU\\Software"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(db)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("not a database")) << r.err.toStdString();
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "REGEDIT4\r\n");
 }
 
 } // namespace

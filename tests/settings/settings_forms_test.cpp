@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -231,7 +232,8 @@ public:
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(m_db, "SELECT name FROM value_writes ORDER BY rowid", -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW)
-                names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                names << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_blob(st, 0)),
+                                            sqlite3_column_bytes(st, 0) / 2);
         }
         sqlite3_finalize(st);
         exec("DELETE FROM value_writes;");
@@ -245,9 +247,9 @@ private:
     bool m_ok = false;
 };
 
-// A key that already holds every value in its stored form is still written
-// back whole by a load; values of the wrong form are among the rewritten.
-TEST(RegistryForm, LoadWritesTheWholeKeyBack)
+// A key that already holds every value in its stored form is read without
+// a write; once one value is of another form, the whole key is written back.
+TEST(RegistryForm, LoadWritesTheWholeKeyBackWhenAValueIsNotInItsForm)
 {
     zel::test::TempPrefix prefix;
     SampleSettings stored;
@@ -269,20 +271,21 @@ TEST(RegistryForm, LoadWritesTheWholeKeyBack)
         SampleSettings s;
         ASSERT_TRUE(s.LoadFromRegistry());
         expectValues(s, kCases[1]);
-        EXPECT_EQ(log.take(), names.join(QLatin1Char(',')).toStdString()) << "touched: " << touchOne;
+        EXPECT_EQ(log.take(), touchOne ? names.join(QLatin1Char(',')).toStdString() : std::string())
+            << "touched: " << touchOne;
         EXPECT_EQ(dumpKey(), before);
     }
 }
 
-// While another program holds the store, saving answers false and loading
-// raises; neither writes part of the key or changes the object.
+// While another program holds the store, saving answers false; loading reads
+// a key in its stored form without waiting, and raises, changing neither the
+// key nor the object, when the key would have to be written back.
 TEST(RegistryForm, BusyStoreFailsWithoutWriting)
 {
     zel::test::TempPrefix prefix;
     SampleSettings stored;
     apply(kCases[1], stored);
     ASSERT_TRUE(stored.SaveToRegistry());
-    const QList<RegValue> before = dumpKey();
     const std::shared_ptr<zel::platform::Registry> registry = zel::platform::Registry::current();
     ASSERT_TRUE(registry);
     registry->setBusyTimeout(50);
@@ -293,9 +296,22 @@ TEST(RegistryForm, BusyStoreFailsWithoutWriting)
     SampleSettings s;
     apply(kCases[2], s);
     EXPECT_FALSE(s.SaveToRegistry());
+    registry->setBusyTimeout(30000);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(s.LoadFromRegistry());
+    EXPECT_LT(timer.elapsed(), 10000); // not the busy time-out
+    expectValues(s, kCases[1]);
+    registry->setBusyTimeout(50);
+    ASSERT_TRUE(other.unlock());
+
+    const RegistryKey key = RegistryKey::open(RegRoot::CurrentUser, kKey, zel::platform::RegAccess::Create);
+    ASSERT_EQ(key.writeString(QStringLiteral("Flag"), QStringLiteral("yes")), zel::platform::RegError::None);
+    const QList<RegValue> before = dumpKey();
+    ASSERT_TRUE(other.lock());
+    apply(kCases[2], s);
     EXPECT_THROW(s.LoadFromRegistry(), ESettingsError);
     expectValues(s, kCases[2]);
-
     ASSERT_TRUE(other.unlock());
     EXPECT_EQ(dumpKey(), before);
     EXPECT_TRUE(s.LoadFromRegistry());

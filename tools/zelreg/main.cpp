@@ -40,6 +40,17 @@ void print(FILE *stream, const QString &text)
     std::fputc('\n', stream);
 }
 
+// Reports a failed call: what is missing for NotFound, the store's reason
+// (the file, and why) for everything else.
+int failed(const Registry &registry, RegError e, const QString &missing)
+{
+    if (e == RegError::NotFound && !missing.isEmpty())
+        print(stderr, QStringLiteral("zelreg: ") + missing);
+    else
+        print(stderr, QStringLiteral("zelreg: ") + registry.errorText());
+    return kFailed;
+}
+
 int usage()
 {
     print(stderr, QStringLiteral("usage: zelreg query KEY [NAME] | set [-t TYPE] KEY NAME DATA... | delete KEY [NAME]"
@@ -124,25 +135,28 @@ int query(Registry &registry, const QStringList &args)
     if (!key)
         return usage();
     auto snapshot = registry.beginRead();
-    const RegistryKey k = registry.openKey(key->root, key->path);
-    if (!k.isValid()) {
-        print(stderr, QStringLiteral("zelreg: key not found: %1").arg(args[0]));
-        return kFailed;
-    }
+    RegError e = RegError::None;
+    const RegistryKey k = registry.openKey(key->root, key->path, RegAccess::Read, &e);
+    if (!k.isValid())
+        return failed(registry, e, QStringLiteral("key not found: %1").arg(args[0]));
     if (args.size() == 2) {
-        const auto v = k.readValue(args[1]);
-        if (!v) {
-            print(stderr, QStringLiteral("zelreg: value not found: %1").arg(args[1]));
-            return kFailed;
-        }
+        const auto v = k.readValue(args[1], &e);
+        if (!v)
+            return failed(registry, e, QStringLiteral("value not found: %1").arg(args[1]));
         print(stdout, valueLine(*v));
         return kOk;
     }
+    // The whole listing is read before any of it is printed, so that a
+    // failure never passes for a shorter listing.
+    const QList<RegValue> values = k.values(&e);
+    const QStringList subKeys = e == RegError::None ? k.subKeyNames(&e) : QStringList();
+    if (e != RegError::None)
+        return failed(registry, e, QString());
     const QString prefix = regRootName(key->root) + (k.path().isEmpty() ? QString() : QLatin1Char('\\') + k.path());
     print(stdout, prefix);
-    for (const RegValue &v : k.values())
+    for (const RegValue &v : values)
         print(stdout, valueLine(v));
-    for (const QString &sub : k.subKeyNames())
+    for (const QString &sub : subKeys)
         print(stdout, prefix + QLatin1Char('\\') + sub);
     return kOk;
 }
@@ -211,7 +225,7 @@ int set(Registry &registry, QStringList args)
         return usage();
     const RegistryKey k = registry.openKey(key->root, key->path, RegAccess::Create);
     if (!k.isValid() || k.writeValue(args[1], type, *data) != RegError::None) {
-        print(stderr, QStringLiteral("zelreg: cannot write %1").arg(args[0]));
+        print(stderr, QStringLiteral("zelreg: cannot write %1: %2").arg(args[0], registry.errorText()));
         return kFailed;
     }
     return kOk;
@@ -230,7 +244,9 @@ int remove(Registry &registry, const QStringList &args)
     else if (registry.keyExists(key->root, key->path))
         e = registry.openKey(key->root, key->path, RegAccess::Create).deleteValue(args[1]);
     if (e != RegError::None) {
-        print(stderr, QStringLiteral("zelreg: %1: %2").arg(e == RegError::NotFound ? "not found" : "cannot delete", args.join(' ')));
+        const QString why = e == RegError::Storage ? QStringLiteral(" (%1)").arg(registry.errorText()) : QString();
+        print(stderr, QStringLiteral("zelreg: %1: %2%3")
+                          .arg(e == RegError::NotFound ? "not found" : "cannot delete", args.join(' '), why));
         return e == RegError::InvalidName ? kUsage : kFailed;
     }
     return kOk;
@@ -263,7 +279,12 @@ int exportTree(Registry &registry, const QStringList &args)
     const auto key = parseKey(args[0]);
     if (!key)
         return usage();
-    const QList<RegFileKey> sections = collectRegTree(registry, key->root, key->path);
+    QString why;
+    const QList<RegFileKey> sections = collectRegTree(registry, key->root, key->path, &why);
+    if (!why.isEmpty()) {
+        print(stderr, QStringLiteral("zelreg: cannot export %1: %2").arg(args[0], why));
+        return kFailed;
+    }
     if (sections.isEmpty()) {
         print(stderr, QStringLiteral("zelreg: key not found: %1").arg(args[0]));
         return kFailed;
@@ -293,11 +314,15 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
-    auto registry = Registry::current();
+    QString why;
+    auto registry = Registry::current(&why);
     if (!registry) {
-        print(stderr, QStringLiteral("zelreg: cannot open the registry"));
+        print(stderr, QStringLiteral("zelreg: ") + why);
         return kFailed;
     }
+    // Reading works on a file that cannot be written; say so once.
+    if (registry->isReadOnly())
+        print(stderr, QStringLiteral("zelreg: note: ") + registry->readOnlyReason());
     if (command == QLatin1String("query"))
         return query(*registry, args);
     if (command == QLatin1String("set"))
