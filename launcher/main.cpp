@@ -7,6 +7,7 @@
 //   zelstart --task KEY          runs one task ("CREATEISO") as its tile
 //                                would, without showing the window
 
+#include "audio/module.h"
 #include "framework/application.h"
 #include "imaging/module.h"
 #include "localisation/system_helpers.h"
@@ -44,11 +45,13 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/program_icon.svg")));
 
     // Module start-up in link order: the localisation helpers, the task
-    // pool (no thread starts), the launcher (suite settings, then the task
-    // catalogue), the imaging library (processor, converters, kernels and
-    // the scaler libraries that are present).
+    // pool (no thread starts), the audio filter factory and its filters, the
+    // launcher (suite settings, then the task catalogue), the imaging library
+    // (processor, converters, kernels and the scaler libraries that are
+    // present).
     localisation::initialise_system_helpers();
     tasks::initialiseTasks();
+    audio::InitialiseAudio();
     // The suite settings compute the default project folder from the suite's
     // program folder, which only the launcher's catalogue knows.
     settings::TEmberSuiteSettings::SetSuiteFolderProvider(&launcher::GetSuiteFolder);
@@ -83,6 +86,7 @@ int main(int argc, char **argv)
         }
     }
     launcher::finaliseLauncher();
+    audio::FinaliseAudio();
     tasks::finaliseTasks();
     imaging::FinaliseImaging();
     return code;

@@ -1,0 +1,144 @@
+// 16-byte row kernels (four floats a step). Compiled with -msse2; the tails
+// and the 24-bit rows use the one-sample forms of sample_kernels_p.h.
+
+#include "audio/sample_kernels_p.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#endif
+
+namespace zel::audio::detail {
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+void s16ToF32Row(const std::uint8_t *src, float *dst, std::size_t n)
+{
+    const __m128 k = _mm_set1_ps(1.0f / kS16Scale);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 2 * i));
+        const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        _mm_storeu_ps(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(lo), k));
+        _mm_storeu_ps(dst + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(hi), k));
+    }
+    for (; i < n; ++i)
+        dst[i] = s16ToF32(src + 2 * i);
+}
+
+void s24ToF32Row(const std::uint8_t *src, float *dst, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        dst[i] = s24ToF32(src + 3 * i);
+}
+
+inline __m128i toInt(__m128 v, __m128 scale, __m128 lo, __m128 hi)
+{
+    return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), lo), hi));
+}
+
+void f32ToS16Row(const float *src, std::uint8_t *dst, std::size_t n)
+{
+    const __m128 scale = _mm_set1_ps(kS16Scale), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = toInt(_mm_loadu_ps(src + i), scale, lo, hi);
+        const __m128i b = toInt(_mm_loadu_ps(src + i + 4), scale, lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 2 * i), _mm_packs_epi32(a, b));
+    }
+    for (; i < n; ++i)
+        f32ToS16(src[i], dst + 2 * i);
+}
+
+void f32ToS24Row(const float *src, std::uint8_t *dst, std::size_t n)
+{
+    const __m128 scale = _mm_set1_ps(kS24Scale), lo = _mm_set1_ps(-8388608.0f), hi = _mm_set1_ps(8388607.0f);
+    std::size_t i = 0;
+    alignas(16) std::int32_t v[4];
+    for (; i + 4 <= n; i += 4) {
+        _mm_store_si128(reinterpret_cast<__m128i *>(v), toInt(_mm_loadu_ps(src + i), scale, lo, hi));
+        for (int k = 0; k < 4; ++k) {
+            std::uint8_t *p = dst + 3 * (i + k);
+            p[0] = static_cast<std::uint8_t>(v[k]);
+            p[1] = static_cast<std::uint8_t>(v[k] >> 8);
+            p[2] = static_cast<std::uint8_t>(v[k] >> 16);
+        }
+    }
+    for (; i < n; ++i)
+        f32ToS24(src[i], dst + 3 * i);
+}
+
+void scaleRow(float *x, std::size_t n, float gain)
+{
+    const __m128 g = _mm_set1_ps(gain);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(x + i, _mm_mul_ps(_mm_loadu_ps(x + i), g));
+    for (; i < n; ++i)
+        x[i] = x[i] * gain;
+}
+
+void clampRow(float *x, std::size_t n)
+{
+    const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(x + i, _mm_min_ps(_mm_max_ps(_mm_loadu_ps(x + i), lo), hi));
+    for (; i < n; ++i)
+        x[i] = clampUnit(x[i]);
+}
+
+void softLimitRow(float *x, std::size_t n)
+{
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 knee = _mm_set1_ps(kSoftKnee), slope = _mm_set1_ps(kSoftSlope);
+    const __m128 rest = _mm_set1_ps(1.0f - kSoftKnee), one = _mm_set1_ps(1.0f), cap = _mm_set1_ps(kSoftCap);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(x + i);
+        const __m128 a = _mm_min_ps(_mm_andnot_ps(sign, v), cap);
+        const __m128 u = _mm_mul_ps(_mm_sub_ps(a, knee), slope);
+        const __m128 y = _mm_add_ps(knee, _mm_mul_ps(rest, _mm_div_ps(u, _mm_add_ps(one, u))));
+        const __m128 bent = _mm_or_ps(y, _mm_and_ps(sign, v));
+        const __m128 keep = _mm_cmple_ps(a, knee);
+        _mm_storeu_ps(x + i, _mm_or_ps(_mm_and_ps(keep, v), _mm_andnot_ps(keep, bent)));
+    }
+    for (; i < n; ++i)
+        x[i] = softLimit(x[i]);
+}
+
+void mixRow(const float *const *planes, const float *coeffs, int count, float *out, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 acc = _mm_mul_ps(_mm_set1_ps(coeffs[0]), _mm_loadu_ps(planes[0] + i));
+        for (int c = 1; c < count; ++c)
+            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(coeffs[c]), _mm_loadu_ps(planes[c] + i)));
+        _mm_storeu_ps(out + i, acc);
+    }
+    for (; i < n; ++i)
+        out[i] = mixOne(planes, coeffs, count, i);
+}
+
+constexpr TSampleKernels kSse2{"sse2", s16ToF32Row, s24ToF32Row, f32ToS16Row, f32ToS24Row,
+                               scaleRow, clampRow, softLimitRow, mixRow};
+
+} // namespace
+
+const TSampleKernels *sampleKernelsSse2()
+{
+    return &kSse2;
+}
+
+#else
+
+const TSampleKernels *sampleKernelsSse2()
+{
+    return nullptr;
+}
+
+#endif
+
+} // namespace zel::audio::detail
