@@ -1,9 +1,20 @@
 zel_add_test(test_update QT
-  SOURCES update/products_test.cpp
+  SOURCES update/products_test.cpp update/updatepage_test.cpp
   LIBS zel_update Qt6::Core
   TIMEOUT 60)
 include(ZelVersionResource)
 # The launcher's version record, so that the major-version pass is tested on a
 # real executable (copied under the names of catalogue rows).
 zel_embed_version_resource(test_update FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0.0.12
+  STRINGS "FileVersion=5.0.0.12")
+
+# The check and the tray updater. The executable is named like the launcher
+# and carries its version, so that it is the current product.
+zel_add_test(test_update_check QT
+  SOURCES update/check_fixture.h update/check_test.cpp update/tray_test.cpp
+  LIBS zel_update zel_framework Qt6::Test
+  TIMEOUT 240)
+set_target_properties(test_update_check PROPERTIES OUTPUT_NAME ZelStart
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/update_check)
+zel_embed_version_resource(test_update_check FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0.0.12
   STRINGS "FileVersion=5.0.0.12")

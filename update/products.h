@@ -49,6 +49,15 @@ QString makerWebBase();
 /// The site base URL: makerWebBase() + "/".
 QString siteBaseUrl();
 
+/// The update service's host name, configured as the web host is:
+/// $ZEL_UPDATE_HOST, else "update" in the [hosts] section of hosts.ini
+/// (either may name the scheme), else "update.zel.example".
+QString updateServiceHost();
+
+/// The update service base URL, to which the hit's query string is appended:
+/// "http://" (or the configured "https://") + updateServiceHost() + "/zel_updater/?".
+QString updateServiceBaseUrl();
+
 /// The row of the running program, or nullptr when no row matches. The first
 /// successful call detects the row (by name and major version, then by name
 /// alone), caches it and migrates its registry key; a failed detection caches

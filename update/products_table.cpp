@@ -17,6 +17,7 @@ namespace zel::update {
 
 namespace {
 constexpr auto kHost = "www.zel.example";
+constexpr auto kUpdateHost = "update.zel.example";
 constexpr auto kDiscwrightPage = "discwright/discwright.php";
 constexpr auto kDisctransPage = "disctrans/disctrans.php";
 constexpr auto kSuiteKey = "Ember Suite";
@@ -50,12 +51,15 @@ struct WebHost {
     QString host;
 };
 
-WebHost configuredWebHost()
+// A configured host: the environment variable, else `key` in [hosts] of the
+// prefix's hosts.ini, else `fallback`.
+WebHost configuredHost(const char *variable, const char *key, const char *fallback)
 {
+    const QString envName = QString::fromLatin1(variable);
     const QList<std::pair<QString, QString>> sources = {
-        {QStringLiteral("ZEL_WEB_HOST"), qEnvironmentVariable("ZEL_WEB_HOST")},
+        {envName, qEnvironmentVariable(variable)},
         {QStringLiteral("hosts.ini"),
-         platform::KeyFile::fromPrefix(QStringLiteral("hosts.ini")).value(QStringLiteral("hosts"), QStringLiteral("web"))},
+         platform::KeyFile::fromPrefix(QStringLiteral("hosts.ini")).value(QStringLiteral("hosts"), QString::fromLatin1(key))},
     };
     static const QRegularExpression scheme(QStringLiteral("^(https?)://"), QRegularExpression::CaseInsensitiveOption);
     for (const auto &[origin, raw] : sources) {
@@ -76,11 +80,16 @@ WebHost configuredWebHost()
         if (!lineBreak && platform::isHostName(web.host))
             return web;
         platform::outputDebugString(
-            QStringLiteral("%1: the web host \"%2\" is not a host name (with an optional http:// or https://); "
+            QStringLiteral("%1: the %2 host \"%3\" is not a host name (with an optional http:// or https://); "
                            "ignored")
-                .arg(origin, raw));
+                .arg(origin, QString::fromLatin1(key), raw));
     }
-    return {QStringLiteral("http"), QString::fromUtf8(kHost)};
+    return {QStringLiteral("http"), QString::fromUtf8(fallback)};
+}
+
+WebHost configuredWebHost()
+{
+    return configuredHost("ZEL_WEB_HOST", "web", kHost);
 }
 
 } // namespace
@@ -99,6 +108,17 @@ QString makerWebBase()
 QString siteBaseUrl()
 {
     return makerWebBase() + QLatin1Char('/');
+}
+
+QString updateServiceHost()
+{
+    return configuredHost("ZEL_UPDATE_HOST", "update", kUpdateHost).host;
+}
+
+QString updateServiceBaseUrl()
+{
+    const WebHost update = configuredHost("ZEL_UPDATE_HOST", "update", kUpdateHost);
+    return update.scheme + QStringLiteral("://") + update.host + QStringLiteral("/zel_updater/?");
 }
 
 std::array<TZelProduct, kProductCount> Products = {

@@ -9,4 +9,5 @@ list(APPEND ZEL_FRAMEWORK_SOURCES
   controls/glowbutton.h controls/glowbutton.cpp
   controls/balloonhint.h controls/balloonhint.cpp
   controls/htmlhint.h controls/htmlhint.cpp
+  controls/htmllabel.h controls/htmllabel.cpp
 )
