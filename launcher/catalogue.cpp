@@ -136,6 +136,31 @@ void BuildStarterCatalogue()
     StarterGroups->UpdateTranslation();
 }
 
+QStringList StarterCatalogueTexts()
+{
+    QStringList texts;
+    auto add = [&texts](const char *utf8) {
+        if (!texts.contains(text(utf8)))
+            texts << text(utf8);
+    };
+    auto addTasks = [&add](const auto &rows) {
+        for (const TaskRow &row : rows) {
+            add(row.caption);
+            add(row.description);
+        }
+    };
+    addTasks(kData);
+    addTasks(kVideo);
+    addTasks(kAudio);
+    addTasks(kTools);
+    for (const ExtraRow &row : kExtras) {
+        add(row.caption);
+        add(row.downloadCaption);
+        add(row.description);
+    }
+    return texts;
+}
+
 void FreeStarterCatalogue()
 {
     delete StarterGroups;

@@ -5,6 +5,7 @@
 // installers leave in the registry, every call anew.
 
 #include <QString>
+#include <QStringList>
 
 namespace zel::launcher {
 
@@ -13,6 +14,10 @@ namespace zel::launcher {
 void BuildStarterCatalogue();
 /// Frees StarterGroups with every group and item.
 void FreeStarterCatalogue();
+/// Every text the catalogue passes through the in-code lookup, in table
+/// order, each once: the captions (and Extras' download captions) and the
+/// descriptions; what the launcher's localiser holds as in-code strings.
+QStringList StarterCatalogueTexts();
 
 /// Folders of the suite's programs (empty when unknown).
 QString GetSuiteFolder();

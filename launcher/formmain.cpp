@@ -8,9 +8,11 @@
 #include "framework/imagelist.h"
 #include "framework/controls/smoothdock.h"
 #include "framework/controls/smoothpanel.h"
+#include "launcher/localiser1_p.h"
 #include "launcher/starteritem.h"
 #include "launcher/webhost.h"
 #include "launcher/windowflush_p.h"
+#include "localisation/localiser.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -210,8 +212,34 @@ void TForm_Main::createComponents()
     HotImageList->SetName(QStringLiteral("HotImageList"));
     loadPictureLists();
 
-    // The tray update checker (ZelTrayUpdater1) and then the localiser
-    // (Localiser1) are created here, in this order, once they exist.
+    // The tray update checker (ZelTrayUpdater1) is created here, then the
+    // localiser, as the window definition reads them.
+    Localiser1 = new localisation::TLocaliser(this);
+    Localiser1->SetName(QStringLiteral("Localiser1"));
+    Localiser1->BeginLoading();
+    QStringList dockTexts;
+    for (const DockRow &row : kDockItems)
+        dockTexts << QString::fromUtf8(row.caption) << QString::fromUtf8(row.hint);
+    dockTexts.removeAll(QString());
+    defineLocaliser1(Localiser1, dockTexts);
+    Localiser1->OnLocaleFileChanged = [this](localisation::TLocaliser *, localisation::TLocale_file *) {
+        Localiser1LocaleFileChanged();
+    };
+    Localiser1->EndLoading();
+}
+
+void TForm_Main::Localiser1LocaleFileChanged()
+{
+    // The texts shown from code follow the language: the dock's and the
+    // catalogue's (the tiles take theirs when they are laid out).
+    QList<TSmoothDockItem> &items = IL_Main->Items();
+    for (qsizetype i = 0; i < items.size() && i < qsizetype(std::size(kDockItems)); ++i) {
+        items[i].Caption = localisation::in_code_lookup(QString::fromUtf8(kDockItems[i].caption));
+        items[i].Hint = localisation::in_code_lookup(QString::fromUtf8(kDockItems[i].hint));
+    }
+    IL_Main->Invalidate();
+    if (StarterGroups)
+        StarterGroups->UpdateTranslation();
 }
 
 void TForm_Main::createDock()

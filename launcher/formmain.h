@@ -14,6 +14,10 @@ class TPngImageList;
 class TBalloonHint;
 } // namespace zel::framework
 
+namespace zel::localisation {
+class TLocaliser;
+}
+
 namespace zel::launcher {
 
 /// The launcher's window: a borderless, colour-keyed 631 x 560 picture with
@@ -46,6 +50,7 @@ public:
     framework::TPngImageList *MainImageList = nullptr;
     framework::TBalloonHint *JvBalloonHint1 = nullptr;
     framework::TPngImageList *HotImageList = nullptr;
+    localisation::TLocaliser *Localiser1 = nullptr;
 
     /// Whether a point of Img_Background (its own coordinates) lies in the
     /// web-site hot spot: W - 60 <= x <= W and 0 <= y <= 48.
@@ -74,6 +79,7 @@ private:
     void Image1MouseDown(QObject *Sender, framework::TMouseButton Button, framework::TShiftState Shift, int X, int Y);
     void AdvReflectionImage17Click(QObject *Sender);
     void Img_BackgroundClick(QObject *Sender);
+    void Localiser1LocaleFileChanged();
 
     void FadeIn();
     void FadeOut();

@@ -6,10 +6,16 @@
 //                                activation to a PNG file and exits
 //   zelstart --task KEY          runs one task ("CREATEISO") as its tile
 //                                would, without showing the window
+//   zelstart --language NAME     shows the launcher in the language of the
+//                                file NAME of its "Lang" folder for this
+//                                run ("auto": the file for the user's locale)
+//   zelstart /co                 also writes the original file
+//                                Lang\STARTER_original.ini beside the program
 
 #include "audio/module.h"
 #include "framework/application.h"
 #include "imaging/module.h"
+#include "localisation/localiser.h"
 #include "localisation/system_helpers.h"
 #include "settings/embersuitesettings.h"
 #include "tasks/taskpool.h"
@@ -20,6 +26,8 @@
 
 #include <QApplication>
 #include <QIcon>
+
+#include <cstdio>
 
 using namespace zel;
 
@@ -35,6 +43,31 @@ launcher::TStarterItem *findTask(const QString &ref)
         }
     }
     return nullptr;
+}
+
+/// Selects the language file `name` ("auto": the user's locale) for this
+/// run, without remembering it; false when there is none.
+bool selectLanguage(localisation::TLocaliser *localiser, const QString &name)
+{
+    // The localiser's start-up work (binding, the language folder's list)
+    // happens now instead of at the first activation.
+    localiser->activateNow();
+    localisation::TLocale_files *files = localiser->locale_files();
+    return name.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0 ? files->Select(platform::LCID(0))
+                                                                         : files->Select(name);
+}
+
+/// Reports a failed "/co" on the standard error: the program's folder may
+/// be read-only where it is installed.
+void reportOriginalFile(localisation::TLocaliser *localiser)
+{
+    localiser->OnFileSaved = [](localisation::TLocaliser *l, const QString &written) {
+        if (written.isEmpty()) {
+            const QString target = localisation::special_path(l->folder_origin(), l->folder_name(),
+                                                              l->file_prefix() + QStringLiteral("original.ini"));
+            std::fprintf(stderr, "zelstart: cannot write the original file %s\n", qPrintable(target));
+        }
+    };
 }
 } // namespace
 
@@ -70,6 +103,11 @@ int main(int argc, char **argv)
         const QStringList args = QApplication::arguments();
         const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
         const qsizetype task = args.indexOf(QStringLiteral("--task"));
+        const qsizetype language = args.indexOf(QStringLiteral("--language"));
+        reportOriginalFile(form->Localiser1);
+        if (language > 0 && language + 1 < args.size() && !selectLanguage(form->Localiser1, args.at(language + 1)))
+            std::fprintf(stderr, "zelstart: no language file %s, the texts stay as written\n",
+                         qPrintable(args.at(language + 1)));
         if (task > 0 && task + 1 < args.size()) {
             launcher::TStarterItem *item = findTask(args.at(task + 1));
             if (item)
@@ -78,6 +116,7 @@ int main(int argc, char **argv)
         } else if (shot > 0 && shot + 1 < args.size()) {
             form->fadeStepMs = 0;
             form->Show();
+            form->Localiser1->activateNow();
             form->activateOnce();
             app.ProcessMessages();
             code = form->renderKeyed().save(args.at(shot + 1), "PNG") ? 0 : 1;
