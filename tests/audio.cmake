@@ -13,3 +13,10 @@ if(NOT ZEL_CORE_ONLY)
       audio/chain_test.cpp
     LIBS zel_audio)
 endif()
+if(NOT ZEL_CORE_ONLY)
+  # test_zelaudio: the command-line tool against sox on files sox makes.
+  zel_add_test(test_zelaudio TIMEOUT 120
+    SOURCES audio/zelaudio_test.cpp
+    LIBS zel_audio_samples)
+  add_dependencies(test_zelaudio zelaudio)
+endif()
