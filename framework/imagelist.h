@@ -19,9 +19,9 @@ namespace zel::framework {
 /// pictures). Controls refer to a picture by position; callers find the
 /// position by name.
 ///
-///     list->AddPng("IMG_START_CREATEDATA", ":/tiles/createdata.png");
 ///     list->Add("IMG_START_BURNISO", TPicture(":/images/IMG_START_BURNISO.svg"));
-///     list->Draw(painter, x, y, list->IndexOf("IMG_START_CREATEDATA"));
+///     list->AddPng("IMG_START_CREATEDATA", pngFileOnDisk);
+///     list->Draw(painter, x, y, list->IndexOf("IMG_START_BURNISO"));
 class TPngImageList : public TComponent
 {
     Q_OBJECT

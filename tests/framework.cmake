@@ -1,3 +1,5 @@
+# Tests of the component layer and its visual controls (the launcher's
+# pictures come from zel_resources).
 zel_add_test(test_framework QT TIMEOUT 120
   SOURCES
     framework/component_test.cpp
@@ -8,4 +10,6 @@ zel_add_test(test_framework QT TIMEOUT 120
     framework/inifile_test.cpp
     framework/lists_test.cpp
     framework/threads_test.cpp
-  LIBS zel_framework Qt6::Test)
+    framework/imagelist_test.cpp
+    framework/controls_test.cpp
+  LIBS zel_framework zel_resources Qt6::Test)

@@ -32,7 +32,6 @@ protected:
 };
 using SmoothPanel = ControlsTest;
 using SmoothDock = ControlsTest;
-using ImageList = ControlsTest;
 using GlowButton = ControlsTest;
 using BalloonHint = ControlsTest;
 
@@ -126,40 +125,6 @@ TEST_F(SmoothDock, MagnifiesUnderTheMouseAndReportsClicks)
     QTest::keyClick(dock.widget(), Qt::Key_Return);
     EXPECT_EQ(clicked.last(), 1);
     EXPECT_TRUE(dock.widget()->accessibleDescription().startsWith(QStringLiteral("Item 1")));
-}
-
-TEST_F(ImageList, HoldsSvgAndRasterPicturesFoundByName)
-{
-    TPngImageList list;
-    list.SetWidth(70);
-    list.SetHeight(70);
-    QImage raster(35, 35, QImage::Format_ARGB32);
-    raster.fill(Qt::blue);
-    const struct {
-        QString name;
-        TPicture picture;
-    } pictures[] = {{QStringLiteral("IMG_START_TUNER"), TPicture(kPicture)},
-                    {QStringLiteral("IMG_DOWNLOAD_PLAYAUDIO"), TPicture(raster)},
-                    {QStringLiteral("IMG_START_TUNER"), TPicture(kHotPicture)}};
-    for (const auto &p : pictures)
-        list.Add(p.name, p.picture);
-    ASSERT_EQ(list.Count(), 3);
-    // Exact names find the first of equal ones; the case-blind lookup also
-    // finds a name written in other letters.
-    EXPECT_EQ(list.IndexOf(QStringLiteral("IMG_START_TUNER")), 0);
-    EXPECT_EQ(list.IndexOf(QStringLiteral("img_start_tuner")), -1);
-    EXPECT_EQ(list.IndexOfName(QStringLiteral("img_start_tuner")), 0);
-    for (int i = 0; i < list.Count(); ++i) {
-        EXPECT_EQ(list.Pixmap(i).size(), QSize(70, 70)) << i;
-        EXPECT_EQ(list.Pixmap(i, 2.0).deviceIndependentSize(), QSizeF(70, 70)) << i;
-        EXPECT_EQ(list.Image(i).size(), pictures[i].picture.size()) << i;
-    }
-    // At a device pixel ratio of 2 the picture has twice the pixels.
-    const QImage svg = list.Pixmap(0, 2.0).toImage();
-    EXPECT_EQ(svg.size(), QSize(140, 140));
-    EXPECT_EQ(list.Pixmap(1).toImage().pixelColor(69, 69), QColor(Qt::blue));
-    EXPECT_TRUE(list.Pixmap(3).isNull());
-    EXPECT_TRUE(list.Picture(-1).isNull());
 }
 
 TEST_F(GlowButton, HotPictureKeyboardClickAndAnimations)

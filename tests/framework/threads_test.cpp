@@ -1,12 +1,9 @@
 #include "framework/application.h"
 #include "framework/handover.h"
-#include "framework/imagelist.h"
 #include "framework/timer.h"
 
 #include "framework/qtprint_p.h"
 
-#include <QBuffer>
-#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -160,44 +157,6 @@ TEST(Timer, TicksOnlyWhenEnabledListenedAndLoaded)
     QTest::qWait(30);
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(timer->isActive());
-}
-
-QByteArray pngOf(QColor c, int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(c);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
-
-TEST(ImageList, NamedPicturesAtTheListSize)
-{
-    TPngImageList list;
-    list.SetWidth(70);
-    list.SetHeight(70);
-    EXPECT_EQ(list.AddPngData("IMG_START_CREATEDATA", pngOf(Qt::red, 70, 70)), 0);
-    EXPECT_EQ(list.AddPngData("IMG_DOWNLOAD_PLAYAUDIO", pngOf(Qt::blue, 35, 35)), 1);
-    EXPECT_EQ(list.AddPngData("broken", QByteArray("not a png")), -1);
-    EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.IndexOfName("img_download_playaudio"), 1);
-    EXPECT_EQ(list.IndexOfName("IMG_START_TUNER"), -1);
-    EXPECT_EQ(list.Name(0), "IMG_START_CREATEDATA");
-    EXPECT_EQ(list.Pixmap(1).size(), QSize(70, 70));
-    EXPECT_TRUE(list.Pixmap(5).isNull());
-    QImage canvas(100, 100, QImage::Format_ARGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter p(&canvas);
-        list.Draw(p, 10, 20, 1);
-        list.Draw(p, 0, 0, 9); // a bad index draws nothing
-    }
-    EXPECT_EQ(canvas.pixelColor(10, 20), QColor(Qt::blue));
-    EXPECT_EQ(canvas.pixelColor(79, 89), QColor(Qt::blue));
-    EXPECT_EQ(canvas.pixelColor(80, 90), QColor(Qt::white));
-    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
 }
 
 } // namespace
