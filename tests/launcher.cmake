@@ -1,14 +1,19 @@
+# The launcher's tests on the offscreen platform: the task catalogue and the
+# program locators, the home page, and the main window's tiles, dock, balloon
+# and hot spot.
 zel_add_test(test_launcher QT
-  SOURCES launcher/catalogue_test.cpp launcher/webhost_test.cpp
-  LIBS zel_launcher
-  TIMEOUT 60)
-
-zel_add_test(test_launcher_window
-  SOURCES launcher/tiles_test.cpp
+  SOURCES
+    launcher/catalogue_test.cpp
+    launcher/webhost_test.cpp
+    launcher/tiles_test.cpp
   LIBS zel_launcher Qt6::Test
-  QT
-  TIMEOUT 60)
+  TIMEOUT 120)
 
+# The end-to-end test is a program of its own: it starts the real zelstart
+# and stand-in suite programs on the shared X display with its window
+# manager and drives the mouse there. So it runs under the real-display test
+# main and takes the display's lock (no other test on the shared display runs
+# at the same time), while the tests above stay offscreen and run beside any.
 zel_add_test(test_launcher_e2e
   SOURCES launcher/e2e_test.cpp launcher/x11cursor.h launcher/x11cursor.cpp
   LIBS zel_launcher X11::X11 X11::Xfixes
