@@ -11,6 +11,7 @@ add_executable(bench_imaging
   imaging/convert_accuracy.cpp
   imaging/convert_peers.cpp
   imaging/resample_bench.cpp
+  imaging/resample_accuracy.cpp
   imaging/stripes_bench.cpp)
 target_link_libraries(bench_imaging PRIVATE zel_imaging zel_tasks benchmark::benchmark yuv
   PkgConfig::ZEL_BENCH_SWS)

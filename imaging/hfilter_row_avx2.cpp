@@ -35,6 +35,8 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
         return;
     }
     const int n = f.paddedTaps;
+    const __m256i round = _mm256_set1_epi32(1 << (f.shift - 1));
+    const __m128i shift = _mm_cvtsi32_si128(f.shift);
     int x = 0;
     for (; x + 8 <= dstWidth; x += 8) {
         __m256i sums[4];
@@ -55,7 +57,7 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
                                             _mm256_unpackhi_epi32(sums[2], sums[3]));
         const __m256i total =
             _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
-        const __m256i r = _mm256_srai_epi32(_mm256_add_epi32(total, _mm256_set1_epi32(128)), 8);
+        const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(total, round), shift);
         const __m256i words = _mm256_packs_epi32(r, r);
         const __m256i bytes = _mm256_packus_epi16(words, words);
         const int lo = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));

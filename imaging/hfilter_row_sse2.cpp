@@ -26,9 +26,9 @@ std::int32_t load32(const void* p)
     return v;
 }
 
-__m128i roundToBytes(__m128i sums)
+__m128i roundToBytes(__m128i sums, int shift)
 {
-    const __m128i r = _mm_srai_epi32(_mm_add_epi32(sums, _mm_set1_epi32(128)), 8);
+    const __m128i r = _mm_sra_epi32(_mm_add_epi32(sums, _mm_set1_epi32(1 << (shift - 1))), _mm_cvtsi32_si128(shift));
     const __m128i words = _mm_packs_epi32(r, r);
     return _mm_packus_epi16(words, words);
 }
@@ -47,7 +47,7 @@ void HFilterRow4_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
             const __m128i t = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
             acc = _mm_add_epi32(acc, _mm_madd_epi16(t, _mm_set1_epi32(load32(w + k))));
         }
-        const int bytes = _mm_cvtsi128_si32(roundToBytes(acc));
+        const int bytes = _mm_cvtsi128_si32(roundToBytes(acc, f.shift));
         std::memcpy(dst + 4 * x, &bytes, 4);
     }
 }
@@ -78,7 +78,7 @@ void hfilterRow1Padded(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
         const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(sums[2], sums[3]),
                                          _mm_unpackhi_epi32(sums[2], sums[3]));
         const __m128i total = _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
-        const int bytes = _mm_cvtsi128_si32(roundToBytes(total));
+        const int bytes = _mm_cvtsi128_si32(roundToBytes(total, f.shift));
         std::memcpy(dst + x, &bytes, 4);
     }
     for (; x < dstWidth; ++x)
@@ -109,7 +109,7 @@ void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
                                              load32(w + f.taps + k), load32(w + k));
             acc = _mm_add_epi32(acc, _mm_madd_epi16(v, wv));
         }
-        const int bytes = _mm_cvtsi128_si32(roundToBytes(acc));
+        const int bytes = _mm_cvtsi128_si32(roundToBytes(acc, f.shift));
         std::memcpy(dst + x, &bytes, 4);
     }
     for (; x < dstWidth; ++x)

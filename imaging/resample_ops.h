@@ -17,30 +17,40 @@
 namespace zel::imaging {
 
 /// Largest tap count of a filter pass.
-inline constexpr int kMaxFilterTaps = 16;
+inline constexpr int kMaxFilterTaps = 32;
 
 /// One output line of the vertical pass: per tap, the source line and its
-/// weight in 1/64 (the weights of a line sum to 64; each lies in -256..256).
+/// weight (each in -256..256). A sample is (sum of line x weight + bias) >>
+/// shift, kept in the 16-bit range. The classic form has weights in 1/64,
+/// shift 6 and bias 0: the intermediate is the 8-bit scale, truncated. The
+/// resize front-end takes weights in 1/256 (shift 4, bias 8) or 1/128
+/// (shift 3, bias 4): the intermediate keeps four fractional bits, rounded.
 struct TVFilterDesc {
     int taps = 0;
     const std::uint8_t* lines[kMaxFilterTaps] = {};
     std::int16_t weights[kMaxFilterTaps] = {};
+    int shift = 6;
+    std::int32_t bias = 0;
 };
 
 /// The horizontal pass over a whole line: output pixel x reads `taps`
 /// neighbouring source pixels from pixel start[x] on with the weights
-/// weights[x * taps ...] (in 1/256, summing to 256). `taps` is even; the
-/// source line holds at least max(start) + taps pixels.
+/// weights[x * taps ...]. `taps` is even; the source line holds at least
+/// max(start) + taps pixels. An output byte is (sum + 2^(shift-1)) >> shift,
+/// clamped: with weights in 1/256 over the classic 8-bit intermediate, shift
+/// 8; the resize front-end takes weights in 1/1024 over an intermediate in
+/// 1/16, shift 14.
 struct THFilterDesc {
     int taps = 0;
     const std::int32_t* start = nullptr;
     const std::int16_t* weights = nullptr;
     /// Optional copy of the weights for the one-channel vector kernel, each
-    /// pixel's taps followed by zeros up to `paddedTaps` (8 or 16, see
-    /// PadFilterWeights); the source line then holds max(start) + paddedTaps
-    /// samples. Null: the kernel reads `weights`.
+    /// pixel's taps followed by zeros up to `paddedTaps` (a multiple of 8,
+    /// see PadFilterWeights); the source line then holds max(start) +
+    /// paddedTaps samples. Null: the kernel reads `weights`.
     const std::int16_t* paddedWeights = nullptr;
     int paddedTaps = 0;
+    int shift = 8;
 };
 
 /// Vertical pass: count samples of 8-bit source lines into 16-bit samples.

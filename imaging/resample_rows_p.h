@@ -9,17 +9,23 @@
 
 namespace zel::imaging::detail {
 
-/// Vertical pass result of one sum: shifted back to the 8-bit scale and kept
-/// in the 16-bit range, as the vector kernels' signed pack does.
-inline std::int16_t vfilterSample(std::int32_t sum)
+/// Vertical pass result of one sum: biased, shifted to the intermediate's
+/// scale and kept in the 16-bit range, as the vector kernels' signed pack does.
+inline std::int16_t vfilterSample(std::int32_t sum, const TVFilterDesc& d)
 {
-    return static_cast<std::int16_t>(std::clamp(sum >> 6, -32768, 32767));
+    return static_cast<std::int16_t>(std::clamp((sum + d.bias) >> d.shift, -32768, 32767));
 }
 
-/// Horizontal pass result of one sum: rounded from 1/256 and clamped to a byte.
-inline std::uint8_t hfilterSample(std::int32_t sum)
+/// Whether a one-tap vertical pass copies the bytes unchanged.
+inline bool vfilterIsCopy(const TVFilterDesc& d)
 {
-    return static_cast<std::uint8_t>(std::clamp((sum + 128) >> 8, 0, 255));
+    return d.taps == 1 && d.weights[0] == (1 << d.shift) && d.bias >= 0 && d.bias < (1 << d.shift);
+}
+
+/// Horizontal pass result of one sum: rounded and clamped to a byte.
+inline std::uint8_t hfilterSample(std::int32_t sum, int shift)
+{
+    return static_cast<std::uint8_t>(std::clamp((sum + (1 << (shift - 1))) >> shift, 0, 255));
 }
 
 /// One output pixel of the horizontal pass over C interleaved channels.
@@ -32,7 +38,7 @@ inline void hfilterPixel(const std::int16_t* src, std::uint8_t* dst, int x, cons
         std::int32_t sum = 0;
         for (int k = 0; k < f.taps; ++k)
             sum += s[C * k + c] * w[k];
-        dst[C * x + c] = hfilterSample(sum);
+        dst[C * x + c] = hfilterSample(sum, f.shift);
     }
 }
 

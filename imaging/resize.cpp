@@ -4,15 +4,21 @@
 #include "imaging/weight_splat.h"
 
 #include <algorithm>
+#include <bit>
 #include <mutex>
 
 namespace zel::imaging {
 
 namespace {
 
-// Weight units of the two passes (see resample_ops.h).
-constexpr int kVerticalUnit = 64;
-constexpr int kHorizontalUnit = 256;
+// The rounding form of the two passes (see resample_ops.h): vertical weights
+// in 1/256 (1/128 for a kernel with a weight above 1, which the vector
+// passes could not hold) into an intermediate in 1/16 code values, rounded;
+// horizontal weights in 1/1024, so an output byte is the sum rounded from
+// 1/16384.
+constexpr int kIntermediateBits = 4;
+constexpr int kHorizontalUnit = 1024;
+constexpr int kHorizontalShift = 14;
 // Spare intermediate samples after a line: the horizontal kernels read taps
 // in pairs, and a window may end one sample past a short line.
 constexpr int kLinePadding = 2 * kMaxFilterTaps;
@@ -112,7 +118,11 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
             p.mapX = BuildNearestMap(p.srcW, p.dstW);
             p.mapY = BuildNearestMap(p.srcH, p.dstH);
         } else {
-            p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, kVerticalUnit, false);
+            p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, 256, false);
+            const auto [lowest, highest] =
+                std::minmax_element(p.vertical.weights.begin(), p.vertical.weights.end());
+            if (*lowest < kWeightSplatMin || *highest > kWeightSplatMax)
+                p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, 128, false);
             p.horizontal = BuildAxisFilter(kernel, p.srcW, p.dstW, kHorizontalUnit, true);
             if (channels == 1)
                 p.padded = PadFilterWeights(p.horizontal, p.paddedTaps);
@@ -210,9 +220,13 @@ void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZ
     std::vector<std::int16_t> line(samples + kLinePadding * p.channels, 0);
     const THFilterDesc hdesc{p.horizontal.taps, p.horizontal.start.data(),
                              p.horizontal.weights.data(),
-                             p.padded.empty() ? nullptr : p.padded.data(), p.paddedTaps};
+                             p.padded.empty() ? nullptr : p.padded.data(), p.paddedTaps,
+                             kHorizontalShift};
     TVFilterDesc vdesc;
     vdesc.taps = p.vertical.taps;
+    // unit = 2^(shift + kIntermediateBits)
+    vdesc.shift = std::countr_zero(unsigned(p.vertical.unit)) - kIntermediateBits;
+    vdesc.bias = 1 << (vdesc.shift - 1);
     for (int y = first; y < last; ++y) {
         const std::int16_t* w = p.vertical.weights.data() + static_cast<std::size_t>(y) * vdesc.taps;
         for (int k = 0; k < vdesc.taps; ++k) {

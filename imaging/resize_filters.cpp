@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kSincRadius = 3.0;
-constexpr int kTapLimit = 16;
+constexpr int kTapLimit = 32;
 
 double sinc(double x)
 {

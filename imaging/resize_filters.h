@@ -49,15 +49,15 @@ struct AxisFilter {
 };
 
 /// Builds the filter that maps srcLen samples onto dstLen samples. Downscaling
-/// widens the kernel by the ratio, up to 16 taps (beyond that the kernel is
+/// widens the kernel by the ratio, up to 32 taps (beyond that the kernel is
 /// narrowed, trading some aliasing for the fixed tap limit), except for the
 /// fast kernels, which always sample at scale 1. `evenTaps` pads the tap
 /// count to an even number with zero weights (the horizontal kernels read
-/// taps in pairs).
+/// taps in pairs). Each weight is rounded to 1/unit; they sum to exactly unit.
 AxisFilter BuildAxisFilter(ResizeKernel kernel, int srcLen, int dstLen, int unit, bool evenTaps);
 
 /// The weights of a filter with each output's taps padded with zeros to a
-/// multiple of 8 (so 8 or 16), for the one-channel vector kernel; the padded
+/// multiple of 8 (8 to 32), for the one-channel vector kernel; the padded
 /// tap count is stored in `paddedTaps`.
 std::vector<std::int16_t> PadFilterWeights(const AxisFilter& filter, int& paddedTaps);
 

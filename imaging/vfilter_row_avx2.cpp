@@ -19,7 +19,7 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
 {
     if (d.taps < 1 || d.taps > kMaxFilterTaps || count <= 0)
         return;
-    if (d.taps == 1 || count < 16) {
+    if (vfilterIsCopy(d) || count < 16) {
         VFilterRow_Sse2(d, dst, count);
         return;
     }
@@ -33,10 +33,12 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
         pairs[p] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi16(a, b));
     }
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i bias = _mm256_set1_epi32(d.bias);
+    const __m128i shift = _mm_cvtsi32_si128(d.shift);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        __m256i lo = zero;
-        __m256i hi = zero;
+        __m256i lo = bias;
+        __m256i hi = bias;
         for (int p = 0; p < npairs; ++p) {
             const __m256i a = _mm256_cvtepu8_epi16(
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.lines[2 * p] + x)));
@@ -49,7 +51,7 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pairs[p]));
         }
         const __m256i packed =
-            _mm256_packs_epi32(_mm256_srai_epi32(lo, 6), _mm256_srai_epi32(hi, 6));
+            _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), packed);
     }
     if (x < count) {

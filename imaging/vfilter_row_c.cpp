@@ -1,5 +1,5 @@
 // Plain vertical pass: one kernel per tap count, so that the compiler unrolls
-// the tap loop; the one-tap kernel widens the bytes unchanged.
+// the tap loop; a one-tap pass of unit weight widens the bytes unchanged.
 
 #include "imaging/resample_ops.h"
 #include "imaging/resample_rows_p.h"
@@ -18,15 +18,8 @@ void vfilterTaps(const TVFilterDesc& d, std::int16_t* dst, int count)
         std::int32_t sum = 0;
         for (int k = 0; k < N; ++k)
             sum += d.lines[k][x] * d.weights[k];
-        dst[x] = detail::vfilterSample(sum);
+        dst[x] = detail::vfilterSample(sum, d);
     }
-}
-
-template <>
-void vfilterTaps<1>(const TVFilterDesc& d, std::int16_t* dst, int count)
-{
-    for (int x = 0; x < count; ++x)
-        dst[x] = d.lines[0][x];
 }
 
 using Kernel = void (*)(const TVFilterDesc&, std::int16_t*, int);
@@ -45,6 +38,11 @@ void VFilterRow_C(const TVFilterDesc& desc, std::int16_t* dst, int count)
 {
     if (desc.taps < 1 || desc.taps > kMaxFilterTaps || count <= 0)
         return;
+    if (detail::vfilterIsCopy(desc)) {
+        for (int x = 0; x < count; ++x)
+            dst[x] = desc.lines[0][x];
+        return;
+    }
     kKernels[desc.taps - 1](desc, dst, count);
 }
 

@@ -32,7 +32,7 @@ void tail(const TVFilterDesc& d, std::int16_t* dst, int from, int count)
         std::int32_t sum = 0;
         for (int k = 0; k < d.taps; ++k)
             sum += d.lines[k][x] * d.weights[k];
-        dst[x] = d.taps == 1 ? d.lines[0][x] : vfilterSample(sum);
+        dst[x] = vfilterIsCopy(d) ? d.lines[0][x] : vfilterSample(sum, d);
     }
 }
 
@@ -44,7 +44,7 @@ void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count)
         return;
     const __m128i zero = _mm_setzero_si128();
     int x = 0;
-    if (d.taps == 1) {
+    if (vfilterIsCopy(d)) {
         for (; x + 16 <= count; x += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.lines[0] + x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi8(v, zero));
@@ -57,9 +57,11 @@ void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count)
     const int npairs = (d.taps + 1) / 2;
     for (int p = 0; p < npairs; ++p)
         pairs[p] = weightPair(d.weights[2 * p], 2 * p + 1 < d.taps ? d.weights[2 * p + 1] : 0);
+    const __m128i bias = _mm_set1_epi32(d.bias);
+    const __m128i shift = _mm_cvtsi32_si128(d.shift);
     for (; x + 8 <= count; x += 8) {
-        __m128i lo = zero;
-        __m128i hi = zero;
+        __m128i lo = bias;
+        __m128i hi = bias;
         for (int p = 0; p < npairs; ++p) {
             const __m128i a = _mm_unpacklo_epi8(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.lines[2 * p] + x)), zero);
@@ -72,7 +74,7 @@ void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count)
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pairs[p]));
             hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pairs[p]));
         }
-        const __m128i packed = _mm_packs_epi32(_mm_srai_epi32(lo, 6), _mm_srai_epi32(hi, 6));
+        const __m128i packed = _mm_packs_epi32(_mm_sra_epi32(lo, shift), _mm_sra_epi32(hi, shift));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), packed);
     }
     tail(d, dst, x, count);

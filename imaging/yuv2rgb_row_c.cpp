@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "imaging/picture_ops.h"
 #include "imaging/yuv2rgb_row_p.h"
 #include "imaging/table_kernel_p.h"
 
@@ -225,11 +226,10 @@ void i420Vector(const Table& t, const TZelPictureBase& src, TZelPictureBase& dst
         const uint8_t* u = u0 + ptrdiff_t(h) * src.linesize[1];
         const uint8_t* v = v0 + ptrdiff_t(h) * src.linesize[Chroma ? 1 : 2];
         if constexpr (Chroma != 0) {
-            const uint8_t* c = u;
-            for (int k = 0; k < pairs; ++k) {
-                split[k] = c[2 * k + (Chroma == 2 ? 1 : 0)];
-                split[pairs + k] = c[2 * k + (Chroma == 2 ? 0 : 1)];
-            }
+            // NV12 holds U first, NV21 V first.
+            uint8_t* first = split.data() + (Chroma == 2 ? pairs : 0);
+            uint8_t* second = split.data() + (Chroma == 2 ? 0 : pairs);
+            PictureOps.SplitPairs(u, first, second, pairs);
             u = split.data();
             v = split.data() + pairs;
         }

@@ -60,8 +60,10 @@ int main(int argc, char** argv)
     bench::RegisterConvertBenchmarks();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (accuracy)
+    if (accuracy) {
         bench::PrintYuvToRgbAccuracy();
+        bench::PrintResampleAccuracy();
+    }
     bench::PrintConvertSummary(reporter.medians);
     benchmark::Shutdown();
     FinaliseColorConversion();

@@ -16,4 +16,8 @@ void PrintConvertSummary(const std::map<std::string, double>& itemsPerSecond);
 /// Prints the accuracy of the YUV to RGB paths against the BT.601 formula.
 void PrintYuvToRgbAccuracy();
 
+/// Prints PSNR and mean bias of the in-house resize kernels and libswscale's
+/// against a floating-point resize (resample_accuracy.cpp).
+void PrintResampleAccuracy();
+
 } // namespace zel::imaging::bench

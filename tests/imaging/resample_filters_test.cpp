@@ -2,6 +2,7 @@
 // source, flat areas kept flat and identity at scale 1 for the
 // interpolating kernels, across up- and downscaling.
 
+#include "imaging/resample_ops.h"
 #include "imaging/resize_filters.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(ResizeFilters, WeightsSumToUnitAndWindowsStayInside)
                 const auto kernel = static_cast<ResizeKernel>(k);
                 const AxisFilter f = BuildAxisFilter(kernel, s.src, s.dst, 256, even);
                 ASSERT_GE(f.taps, 1);
-                ASSERT_LE(f.taps, 16);
+                ASSERT_LE(f.taps, kMaxFilterTaps);
                 if (even) {
                     EXPECT_EQ(f.taps % 2, 0);
                 }

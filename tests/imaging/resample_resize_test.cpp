@@ -97,7 +97,8 @@ TEST_F(ResizeTest, ResultsFollowTheContinuousKernels)
     std::uniform_int_distribution<int> d(0, 255);
     for (EScaler scaler : {SCALER_ZEL_LINEAR, SCALER_ZEL_CUBIC, SCALER_ZEL_LANCZOS, SCALER_ZEL_BOX}) {
         const auto kernel = static_cast<ResizeKernel>(ScalerCatalogue[scaler].enum_);
-        for (const Size& s : {Size{20, 14, 47, 33}, Size{48, 40, 17, 13}}) {
+        // Enlargement, and reductions of 2.8, 3 and 4 (Lanczos then needs 17 to 25 taps).
+        for (const Size& s : {Size{20, 14, 47, 33}, Size{48, 40, 17, 13}, Size{96, 60, 32, 20}, Size{128, 96, 32, 24}}) {
             GuardedPicture src(PFMT_GRAY8, s.sw, s.sh), dst(PFMT_GRAY8, s.dw, s.dh);
             // Picture-like content: a smooth pattern with some noise.
             for (int y = 0; y < s.sh; ++y)
@@ -105,17 +106,22 @@ TEST_F(ResizeTest, ResultsFollowTheContinuousKernels)
                     src.at(0, x, y) = static_cast<std::uint8_t>(
                         std::clamp(128 + 90 * std::sin(0.45 * x + 0.3 * y) + d(rng) % 25 - 12, 0.0, 255.0));
             ASSERT_TRUE(ResizePicture(*src, *dst, scaler));
-            double total = 0;
+            double total = 0, bias = 0;
             for (int y = 0; y < s.dh; ++y)
                 for (int x = 0; x < s.dw; ++x) {
                     const double want = reference(kernel, src, src, s.sw, s.sh, s.dw, s.dh, x, y);
-                    const double err = std::fabs(dst.at(0, x, y) - want);
-                    total += err;
-                    // Weights in 1/64 and 1/256 and the vertical pass's
-                    // truncation keep each sample within a few codes.
-                    ASSERT_LE(err, 5.0) << ScalerCatalogue[scaler].name << " at " << x << "," << y;
+                    const double err = dst.at(0, x, y) - want;
+                    total += std::fabs(err);
+                    bias += err;
+                    // The final rounding, plus what the fixed-point weights
+                    // and the intermediate's four fractional bits add.
+                    ASSERT_LE(std::fabs(err), 1.5) << ScalerCatalogue[scaler].name << " " << s.sw << "->" << s.dw
+                                                    << " at " << x << "," << y;
                 }
-            EXPECT_LE(total / (s.dw * s.dh), 1.5) << ScalerCatalogue[scaler].name;
+            const double n = s.dw * s.dh;
+            EXPECT_LE(total / n, 0.4) << ScalerCatalogue[scaler].name << " " << s.sw << "->" << s.dw;
+            // Rounding, not truncation: no drift to darker values.
+            EXPECT_LE(std::fabs(bias / n), 0.05) << ScalerCatalogue[scaler].name << " " << s.sw << "->" << s.dw;
         }
     }
 }

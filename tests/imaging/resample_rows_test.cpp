@@ -34,23 +34,37 @@ TEST_P(ResampleRowsTest, VerticalPassMatchesPlain)
     const KernelTier tier = GetParam();
     const TResampleOps ops = ResampleOpsForTier(tier);
     std::mt19937 rng(1234 + int(tier));
-    for (int taps = 1; taps <= kMaxFilterTaps; ++taps) {
-        for (int width = 1; width <= 67; ++width) {
-            for (int pass = 0; pass < 2; ++pass) {
-                // One allocation per tap, read from an odd offset.
-                std::vector<std::vector<std::uint8_t>> lines;
-                TVFilterDesc d;
-                d.taps = taps;
-                std::uniform_int_distribution<int> wd(kWeightSplatMin, kWeightSplatMax);
-                for (int k = 0; k < taps; ++k) {
-                    lines.push_back(randomBytes(rng, width + 3, pass == 1));
-                    d.lines[k] = lines.back().data() + 1 + (k % 3);
-                    d.weights[k] = static_cast<std::int16_t>(taps == 1 ? 64 : wd(rng));
+    // The truncating 8-bit form (weights in 1/64) and the front-end's rounding
+    // forms with four fractional bits (weights in 1/256 and 1/128).
+    struct Form {
+        int unit, shift, bias;
+    };
+    for (const Form form : {Form{64, 6, 0}, Form{256, 4, 8}, Form{128, 3, 4}}) {
+        for (int taps = 1; taps <= kMaxFilterTaps; ++taps) {
+            for (int width = 1; width <= 67; width += taps > 16 ? 3 : 1) {
+                for (int pass = 0; pass < 2; ++pass) {
+                    // One allocation per tap, read from an odd offset.
+                    std::vector<std::vector<std::uint8_t>> lines;
+                    TVFilterDesc d;
+                    d.taps = taps;
+                    d.shift = form.shift;
+                    d.bias = form.bias;
+                    std::uniform_int_distribution<int> wd(kWeightSplatMin, kWeightSplatMax);
+                    for (int k = 0; k < taps; ++k) {
+                        lines.push_back(randomBytes(rng, width + 3, pass == 1));
+                        d.lines[k] = lines.back().data() + 1 + (k % 3);
+                        d.weights[k] = static_cast<std::int16_t>(taps == 1 && pass == 0 ? form.unit : wd(rng));
+                    }
+                    std::vector<std::int16_t> want(width + 2, 0x5a5a), got(width + 2, 0x5a5a);
+                    VFilterRow_C(d, want.data() + 1, width);
+                    ops.VFilterRow(d, got.data() + 1, width);
+                    ASSERT_EQ(want, got) << "unit " << form.unit << " taps " << taps << " width " << width;
+                    if (taps == 1 && pass == 0) {
+                        // A one-tap pass of unit weight is the sample on the intermediate's scale.
+                        for (int x = 0; x < width; ++x)
+                            ASSERT_EQ(got[x + 1], d.lines[0][x] << (form.unit == 64 ? 0 : 4)) << form.unit;
+                    }
                 }
-                std::vector<std::int16_t> want(width + 2, 0x5a5a), got(width + 2, 0x5a5a);
-                VFilterRow_C(d, want.data() + 1, width);
-                ops.VFilterRow(d, got.data() + 1, width);
-                ASSERT_EQ(want, got) << "taps " << taps << " width " << width;
             }
         }
     }
@@ -79,6 +93,11 @@ TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
                 for (auto& w : weights)
                     w = static_cast<std::int16_t>(wd(rng));
                 THFilterDesc f{taps, start.data(), weights.data()};
+                // The 8-bit form and the front-end's form (shift 14 over 1/16 intermediates).
+                f.shift = width % 3 == 1 ? 14 : 8;
+                if (f.shift == 14)
+                    for (auto& v : src)
+                        v = static_cast<std::int16_t>(v * 16);
                 // The one-channel kernel may also read zero-padded weights.
                 AxisFilter axis{taps, 256, start, weights};
                 const std::vector<std::int16_t> padded = PadFilterWeights(axis, f.paddedTaps);
@@ -96,7 +115,7 @@ TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
                 std::vector<std::uint8_t> got(want);
                 pick(plain)(src.data() + 1, want.data() + 1, width, f);
                 pick(ops)(src.data() + 1, got.data() + 1, width, f);
-                ASSERT_EQ(want, got) << "channels " << channels << " taps " << taps;
+                ASSERT_EQ(want, got) << "channels " << channels << " taps " << taps << " shift " << f.shift;
             }
         }
     }
