@@ -2,12 +2,10 @@
 // folder queries answered by the platform layer's path namespace.
 #include "localisation/system_helpers.h"
 
+#include "platform/dynlib.h"
 #include "platform/paths.h"
 
 #include <QFile>
-
-#include <dlfcn.h>
-#include <link.h>
 
 #include <mutex>
 
@@ -129,16 +127,8 @@ bool folder_exists(const QString &p)
 
 QString module_file_name(void *module)
 {
-    if (!module)
-        return platform::executablePath();
-    link_map *map = nullptr;
-    if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
-        return {};
-    // The loader names every object but the program itself, whose handle
-    // (dlopen of null) has an empty name.
-    if (!map->l_name[0])
-        return platform::executablePath();
-    return platform::windowsPath(QFile::decodeName(map->l_name));
+    const std::string file = platform::moduleFileName(module);
+    return file.empty() ? QString() : platform::windowsPath(QFile::decodeName(file.c_str()));
 }
 
 uint64_t free_disk_space(const QString &path)

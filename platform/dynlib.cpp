@@ -1,6 +1,7 @@
 #include "platform/dynlib.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cctype>
@@ -143,6 +144,22 @@ void DynamicLibrary::unload()
 void *DynamicLibrary::resolve(const char *symbol) const
 {
     return m_handle ? dlsym(m_handle, symbol) : nullptr;
+}
+
+std::string moduleFileName(void *handle)
+{
+    if (handle) {
+        link_map *map = nullptr;
+        if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+            return {};
+        // The loader names every object but the program itself, whose
+        // handle has an empty name.
+        if (map->l_name[0])
+            return map->l_name;
+    }
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
 }
 
 } // namespace zel::platform

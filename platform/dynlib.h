@@ -17,6 +17,13 @@ namespace zel::platform {
 /// names and paths ("libz.so.1", "/opt/x.so") are tried as they are.
 std::vector<std::string> hostLibraryCandidates(const std::string &name);
 
+/// The host file a module was loaded from (GetModuleFileName over the
+/// loader's map): the program's own file for a null handle and for the
+/// program's handle (dlopen of null), the shared object's file for the handle
+/// of a loaded library; empty when the program's file cannot be read. The
+/// handle must be null or one that dlopen answered.
+std::string moduleFileName(void *handle);
+
 /// A loaded dynamic library; unloaded when destroyed.
 ///
 ///     DynamicLibrary sws("swscale.dll");

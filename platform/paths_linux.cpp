@@ -7,6 +7,7 @@
 
 #include "platform/paths.h"
 
+#include "platform/dynlib.h"
 #include "platform/paths_p.h"
 #include "platform/prefix.h"
 
@@ -281,11 +282,8 @@ bool setCurrentDirectory(const QString &path)
 
 QString executablePath()
 {
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return {};
-    return windowsPath(QFile::decodeName(QByteArray(buffer, n)));
+    const std::string file = moduleFileName(nullptr);
+    return file.empty() ? QString() : windowsPath(QFile::decodeName(file.c_str()));
 }
 
 QString executableFolder()

@@ -13,6 +13,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -97,6 +100,23 @@ TEST(DynamicLibrary, VersionedObjectsComeNewestFirst)
     DynamicLibrary probe("zelprobe.dll");
     EXPECT_FALSE(probe.isLoaded());
     EXPECT_TRUE(probe.fileName().empty());
+}
+
+TEST(DynamicLibrary, ModuleFileNamesTheProgramAndItsLibraries)
+{
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(moduleFileName(nullptr), program);
+    // The loader's handle of the program itself has no name of its own.
+    void *self = dlopen(nullptr, RTLD_NOW);
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(moduleFileName(self), program);
+    dlclose(self);
+    void *zlib = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(zlib, nullptr);
+    const std::string file = moduleFileName(zlib);
+    EXPECT_NE(file.find("libz.so"), std::string::npos) << file;
+    EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    dlclose(zlib);
 }
 
 TEST(Affinity, ThreadsCanBePinnedWithinTheProcessMask)
