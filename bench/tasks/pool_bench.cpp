@@ -3,7 +3,8 @@
 //  - RoundTripAfterIdle: the same after 20 ms of sleep, when threads have gone to sleep;
 //  - TinyTasks: many independent near-empty tasks;
 //  - IdleCpu: processor time spent in the 2 s after the last task;
-//  - SpeedUp: 50 ms of computation split into one slice per worker.
+//  - SpeedUp: 50 ms of computation split into one slice per worker;
+//  - WakeUp: what waking the sleeping threads alone costs (wakeup.cpp).
 // Every peer splits into workerCount() slices, one processor fewer than the
 // process may use: the pool's workers are pinned to the others and the
 // benchmark's thread to that one while the pool runs, so that no worker
@@ -12,6 +13,7 @@
 
 #include "bench/tasks/peers.h"
 #include "bench/tasks/summary.h"
+#include "bench/tasks/wakeup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,6 +191,7 @@ void registerAll()
         benchmark::RegisterBenchmark(("IdleCpu/" + p.name).c_str(), IdleCpu, &p)
             ->Iterations(1)->Unit(benchmark::kMillisecond);
     }
+    registerWakeUp();
 }
 
 } // namespace

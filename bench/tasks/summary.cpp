@@ -27,6 +27,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
         r.cpuMs = counter("cpu_ms_per_2s");
         r.speedup = counter("speedup");
         r.medianUs = counter("p50_us");
+        r.wakerUs = counter("waker_us");
+        r.firstUs = counter("first_us");
+        r.lastUs = counter("last_us");
+        r.threads = counter("threads");
     }
 }
 
@@ -70,6 +74,13 @@ void SummaryReporter::printSummary(int workers, int callerCpu) const
             std::printf("  %-44s %-5s%10.3f %s   ratio %8.3f\n", "", peer.c_str(), v, f.unit,
                         v != 0 ? poolValue / v : 0.0);
         }
+    }
+    if (auto wake = m_results.find("WakeUp"); wake != m_results.end() && wake->second.count("futex")) {
+        const Result& w = wake->second.at("futex");
+        std::printf("  %-44s one call wakes %.0f threads: %.1f us in the call (%.2f us per thread), "
+                    "first runs at %.1f us, last at %.1f us\n",
+                    "waking sleeping threads (median)", w.threads, w.wakerUs,
+                    w.threads > 0 ? w.wakerUs / w.threads : 0.0, w.firstUs, w.lastUs);
     }
 }
 

@@ -24,6 +24,10 @@ private:
         double cpuMs = 0;
         double speedup = 0;
         double medianUs = 0; // median round trip
+        double wakerUs = 0;  // WakeUp: the waker's time in the wake call
+        double firstUs = 0;  // WakeUp: when the first woken thread runs
+        double lastUs = 0;   // WakeUp: when the last one runs
+        double threads = 0;
     };
     // family ("RoundTrip") -> peer ("tbb") -> result
     std::map<std::string, std::map<std::string, Result>> m_results;

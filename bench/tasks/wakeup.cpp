@@ -1,0 +1,111 @@
+// What waking sleeping threads costs on this machine, the floor under the
+// pool's round trip after idle: the pool's workers sleep on futexes, and the
+// first task after idle has to wake them. Threads pinned like the pool's
+// workers sleep on one futex word; the benchmark's thread, on its own
+// processor, wakes them all with one call and records how long that call
+// takes it and when the first and the last thread run.
+
+#include "bench/tasks/wakeup.h"
+
+#include "bench/tasks/peers.h"
+#include "tasks/sync_p.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace zel::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using tasks::detail::futexWait;
+using tasks::detail::futexWake;
+using tasks::kInfinite;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+void WakeUp(benchmark::State& state)
+{
+    const int n = workerCount();
+    std::atomic<uint32_t> word{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> ran{0};
+    std::vector<std::atomic<int64_t>> stamps(static_cast<size_t>(n));
+    std::vector<std::thread> sleepers;
+    for (int i = 0; i < n; ++i) {
+        sleepers.emplace_back([&, i] {
+            uint32_t seen = 0;
+            while (!stop.load(std::memory_order_acquire)) {
+                while (word.load(std::memory_order_acquire) == seen)
+                    futexWait(word, seen, kInfinite);
+                seen = word.load(std::memory_order_acquire);
+                stamps[size_t(i)].store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+                ran.fetch_add(1, std::memory_order_release);
+            }
+        });
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(i % 32, &one);
+        pthread_setaffinity_np(sleepers.back().native_handle(), sizeof one, &one);
+    }
+    std::vector<double> waker, first, last;
+    {
+        const CallerPlacement placement(peers().front());
+        for (auto _ : state) {
+            // Long enough for every thread to be asleep in the kernel and its
+            // processor idle, as after the pool's 20 ms.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ran.store(0, std::memory_order_relaxed);
+            const auto start = Clock::now();
+            word.fetch_add(1, std::memory_order_release);
+            futexWake(word, INT_MAX);
+            const auto woken = Clock::now();
+            while (ran.load(std::memory_order_acquire) < n)
+                tasks::detail::cpuRelax();
+            int64_t lo = INT64_MAX, hi = INT64_MIN;
+            for (auto& s : stamps) {
+                lo = std::min(lo, s.load(std::memory_order_relaxed));
+                hi = std::max(hi, s.load(std::memory_order_relaxed));
+            }
+            const int64_t t0 = start.time_since_epoch().count();
+            waker.push_back(std::chrono::duration<double, std::micro>(woken - start).count());
+            first.push_back(std::chrono::duration<double, std::micro>(Clock::duration(lo - t0)).count());
+            last.push_back(std::chrono::duration<double, std::micro>(Clock::duration(hi - t0)).count());
+            state.SetIterationTime(last.back() * 1e-6);
+        }
+    }
+    stop.store(true, std::memory_order_release);
+    word.fetch_add(1, std::memory_order_release);
+    futexWake(word, INT_MAX);
+    for (auto& t : sleepers)
+        t.join();
+    state.counters["threads"] = n;
+    state.counters["waker_us"] = median(waker);
+    state.counters["first_us"] = median(first);
+    state.counters["last_us"] = median(last);
+}
+
+} // namespace
+
+void registerWakeUp()
+{
+    benchmark::RegisterBenchmark("WakeUp/futex", WakeUp)->UseManualTime()->Iterations(50)->Unit(
+        benchmark::kMicrosecond);
+}
+
+} // namespace zel::bench

@@ -1,0 +1,11 @@
+#pragma once
+// The cost of waking sleeping threads, measured beside the pool and its peers.
+
+namespace zel::bench {
+
+/// Registers WakeUp/futex: pinned threads asleep on one futex word, woken
+/// with one call; reports the waker's time in the call and when the first
+/// and the last thread run (medians, microseconds).
+void registerWakeUp();
+
+} // namespace zel::bench
