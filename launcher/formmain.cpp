@@ -13,6 +13,7 @@
 #include "launcher/webhost.h"
 #include "launcher/windowflush_p.h"
 #include "localisation/localiser.h"
+#include "update/trayupdater.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -212,8 +213,15 @@ void TForm_Main::createComponents()
     HotImageList->SetName(QStringLiteral("HotImageList"));
     loadPictureLists();
 
-    // The tray update checker (ZelTrayUpdater1) is created here, then the
-    // localiser, as the window definition reads them.
+    // The tray update checker, then the localiser, as the window
+    // definition reads them. The tray updater starts no check by itself.
+    ZelTrayUpdater1 = new update::TZelTrayUpdater(this);
+    // Loaded as a streamed component is: its set-up runs when the window
+    // ends loading.
+    ZelTrayUpdater1->BeginLoading();
+    ZelTrayUpdater1->SetName(QStringLiteral("ZelTrayUpdater1"));
+    ZelTrayUpdater1->SetCheckOriginal(true);
+    ZelTrayUpdater1->SetLicenseKey(QStringLiteral("FREEWARE"));
     Localiser1 = new localisation::TLocaliser(this);
     Localiser1->SetName(QStringLiteral("Localiser1"));
     Localiser1->BeginLoading();

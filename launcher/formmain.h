@@ -18,6 +18,10 @@ namespace zel::localisation {
 class TLocaliser;
 }
 
+namespace zel::update {
+class TZelTrayUpdater;
+}
+
 namespace zel::launcher {
 
 /// The launcher's window: a borderless, colour-keyed 631 x 560 picture with
@@ -51,6 +55,7 @@ public:
     framework::TBalloonHint *JvBalloonHint1 = nullptr;
     framework::TPngImageList *HotImageList = nullptr;
     localisation::TLocaliser *Localiser1 = nullptr;
+    update::TZelTrayUpdater *ZelTrayUpdater1 = nullptr;
 
     /// Whether a point of Img_Background (its own coordinates) lies in the
     /// web-site hot spot: W - 60 <= x <= W and 0 <= y <= 48.

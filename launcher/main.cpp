@@ -11,6 +11,8 @@
 //                                run ("auto": the file for the user's locale)
 //   zelstart /co                 also writes the original file
 //                                Lang\STARTER_original.ini beside the program
+//   zelstart --check-for-update  runs one update check with the tray
+//                                updater (see update/checkcommand.h)
 
 #include "audio/module.h"
 #include "framework/application.h"
@@ -23,9 +25,11 @@
 #include "launcher/formmain.h"
 #include "launcher/running.h"
 #include "launcher/starteritem.h"
+#include "update/checkcommand.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -108,7 +112,10 @@ int main(int argc, char **argv)
         if (language > 0 && language + 1 < args.size() && !selectLanguage(form->Localiser1, args.at(language + 1)))
             std::fprintf(stderr, "zelstart: no language file %s, the texts stay as written\n",
                          qPrintable(args.at(language + 1)));
-        if (task > 0 && task + 1 < args.size()) {
+        if (update::wantsUpdateCheck(args)) {
+            QTextStream out(stdout);
+            code = update::runUpdateCheckCommand(form->ZelTrayUpdater1, args, out);
+        } else if (task > 0 && task + 1 < args.size()) {
             launcher::TStarterItem *item = findTask(args.at(task + 1));
             if (item)
                 item->Execute(nullptr);

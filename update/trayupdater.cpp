@@ -165,6 +165,13 @@ void TZelTrayUpdater::SetCustomFileToCheck(const QString &value)
     m_checkOriginal = value.isEmpty();
 }
 
+QString TZelTrayUpdater::LicenseKey() const
+{
+    const platform::RegistryKey key = openCurrentProductKey(RegAccess::Read);
+    const QString stored = key.isValid() ? key.readString(QStringLiteral("LicenseKey")) : QString();
+    return stored.isEmpty() ? m_licenseKey : stored;
+}
+
 bool TZelTrayUpdater::SendHits() const
 {
     const platform::RegistryKey key = openCurrentProductKey(RegAccess::Read);

@@ -66,8 +66,10 @@ public:
     /// False while a check runs and after a failed one; true once an answer arrived.
     bool ConnexionReady = false;
 
-    /// The opaque license key the host application sends with the hit.
-    QString LicenseKey() const { return m_licenseKey; }
+    /// The opaque license key sent with the hit: the string value
+    /// "LicenseKey" of the current product's key when it is set (so that a
+    /// packager can give one), else the one the host application gives.
+    QString LicenseKey() const;
     void SetLicenseKey(const QString &value) { m_licenseKey = value; }
     /// Whether hits may be posted: false when the current product's key holds
     /// "NetUpdate_SendHit" = "FALSE" (or the number 0). Read on every check.

@@ -20,7 +20,9 @@ namespace zel::framework {
 
 namespace {
 
-constexpr int kPadding = 2;
+constexpr int kPadding = 3;
+// Room left between a line's text and a picture at the right edge.
+constexpr int kRightGap = 4;
 
 struct MarkupTag {
     QString name; // upper case, "/A" for a closing tag
@@ -210,7 +212,7 @@ void THtmlLabel::relayout()
         }
         for (Piece p : rightSide) {
             p.rect.moveTop(y + (height - p.rect.height()) / 2);
-            lineWidth += p.rect.width();
+            lineWidth += p.rect.width() + kRightGap;
             // A negative left edge marks the picture as placed at the right edge.
             p.rect.moveLeft(-1 - p.rect.width());
             m_pieces.append(p);

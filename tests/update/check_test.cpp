@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTimer>
 
@@ -294,4 +295,37 @@ TEST_F(UpdateFixture, WithoutALicenseKeyThereIsNoHit)
     EXPECT_TRUE(tray->FCurrentProduct->WebHit().isEmpty());
     tray->SetLicenseKey(QStringLiteral("K"));
     EXPECT_TRUE(tray->FCurrentProduct->WebHit().startsWith(QString::fromLatin1("http://" + host + "/zel_updater/?")));
+}
+
+TEST_F(UpdateFixture, TheCommandLineCheckPrintsOneLineAndAnswersTheResult)
+{
+    const QString zelstart = qEnvironmentVariable("ZEL_BIN_DIR") + QStringLiteral("/zelstart");
+    ASSERT_TRUE(QFile::exists(zelstart));
+    struct {
+        int status;
+        const char *page;
+        int code;
+        const char *line;
+    } table[] = {
+        {200, "5.0.0.12\t2026/01/02 10:00:00\r\n", 0, "up to date: Zel Ember Suite Starter 5.0.0.12"},
+        {200, "5.0.2.14\t2026/03/01 10:00:00\r\n", 1, "newer version available: 5.0.2.14 (running 5.0.0.12)"},
+        {404, "", 2, "check failed: no answer from http://"},
+    };
+    serveHit();
+    for (const auto &c : table) {
+        servePage(c.page, c.status);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        child.setProcessEnvironment(env);
+        child.start(zelstart, {QStringLiteral("--check-for-update"), QStringLiteral("--wait"), QStringLiteral("0")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(child.exitCode(), c.code) << c.page;
+        ASSERT_EQ(out.size(), 1) << out.join("|").toStdString();
+        EXPECT_TRUE(out[0].startsWith(QString::fromLatin1(c.line))) << out[0].toStdString();
+    }
+    // The child's check posted its hit each time.
+    EXPECT_EQ(requestsTo("/zel_updater/").size(), 3u);
 }
