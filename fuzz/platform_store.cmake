@@ -5,4 +5,4 @@ zel_add_fuzzer(regfile_fuzzer
   SOURCES regfile_fuzzer.cpp
     ${CMAKE_SOURCE_DIR}/platform/regfile.cpp
     ${CMAKE_SOURCE_DIR}/platform/registry_data.cpp
-  LIBS Qt6::Core)
+  LIBS Qt6::Core ICU::uc)

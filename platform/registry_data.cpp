@@ -121,39 +121,60 @@ QStringList regSplitPath(const QString &path)
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
 }
 
+namespace {
+
+// A path without leading, trailing or doubled backslashes. Paths are mostly
+// in that form already; they are copied, not split, then (a deep key's path
+// has thousands of components).
+QString normalisedPath(QStringView path)
+{
+    const bool clean = !path.startsWith(u'\\') && !path.endsWith(u'\\') && !path.contains(u"\\\\");
+    return clean ? path.toString() : regSplitPath(path.toString()).join(QLatin1Char('\\'));
+}
+
+} // namespace
+
 std::optional<RegKeyName> regParseKeyName(const QString &name, QString *error)
 {
-    QStringList parts = regSplitPath(name);
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return std::nullopt;
     };
-    if (parts.isEmpty())
-        return fail(QStringLiteral("unknown root key"));
-    const QString root = parts.takeFirst().toUpper();
+    QStringView rest(name);
+    while (rest.startsWith(u'\\'))
+        rest = rest.mid(1);
+    const qsizetype slash = rest.indexOf(u'\\');
+    const QString root = (slash < 0 ? rest : rest.left(slash)).toString().toUpper();
+    rest = slash < 0 ? QStringView() : rest.mid(slash + 1);
     RegKeyName key;
+    if (root.isEmpty())
+        return fail(QStringLiteral("unknown root key"));
     if (const auto r = regParseRoot(root)) {
         key.root = *r;
+        key.path = normalisedPath(rest);
     } else if (root == QLatin1String("HKEY_CLASSES_ROOT") || root == QLatin1String("HKCR")) {
         key.root = RegRoot::LocalMachine;
-        parts.prepend(QStringLiteral("Classes"));
-        parts.prepend(QStringLiteral("Software"));
+        const QString below = normalisedPath(rest);
+        key.path = QStringLiteral("Software\\Classes") + (below.isEmpty() ? QString() : QLatin1Char('\\') + below);
     } else if (root == QLatin1String("HKEY_USERS") || root == QLatin1String("HKU")) {
-        if (parts.isEmpty())
+        while (rest.startsWith(u'\\'))
+            rest = rest.mid(1);
+        const qsizetype end = rest.indexOf(u'\\');
+        const QStringView profile = end < 0 ? rest : rest.left(end);
+        if (profile.isEmpty())
             return fail(QStringLiteral("HKEY_USERS holds only the user profiles' keys"));
-        const QString profile = parts.takeFirst();
         if (profile.compare(QLatin1String(".DEFAULT"), Qt::CaseInsensitive) == 0)
             key.root = RegRoot::DefaultUser;
         else if (profile.compare(regCurrentUserSid(), Qt::CaseInsensitive) == 0)
             key.root = RegRoot::CurrentUser;
         else
             return fail(QStringLiteral("unknown user profile %1 (HKEY_USERS holds .DEFAULT and %2)")
-                            .arg(profile, regCurrentUserSid()));
+                            .arg(profile.toString(), regCurrentUserSid()));
+        key.path = normalisedPath(end < 0 ? QStringView() : rest.mid(end + 1));
     } else {
         return fail(QStringLiteral("unknown root key"));
     }
-    key.path = parts.join(QLatin1Char('\\'));
     return key;
 }
 

@@ -6,6 +6,10 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,15 +23,12 @@ protected:
         int code = -1;
         QString out, err;
     };
-    Run zelreg(const QStringList &args, const QByteArray &input = {}, uid_t asUser = ::geteuid())
+    /// Runs the tool; `inChild` runs in the child before the tool starts.
+    Run zelreg(const QStringList &args, const QByteArray &input = {}, const std::function<void()> &inChild = {})
     {
         QProcess p;
-        if (asUser != ::geteuid()) {
-            p.setChildProcessModifier([asUser] {
-                if (::setgid(asUser) != 0 || ::setuid(asUser) != 0)
-                    ::_exit(99);
-            });
-        }
+        if (inChild)
+            p.setChildProcessModifier(inChild);
         p.start(binary("zelreg"), args);
         Run r;
         if (!p.waitForStarted(10000))
@@ -116,6 +117,10 @@ TEST_F(ZelregTest, ReadOnlyStoresAnswerQueriesAndRefuseChanges)
     const QByteArray folder = QFile::encodeName(m_prefix);
     // The super-user writes through any mode, so the tool runs as nobody then.
     const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const auto asUser = [user] {
+        if (user != ::geteuid() && (::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(99);
+    };
     if (user != ::geteuid()) {
         ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(m_prefix).absolutePath()).constData(), 0755), 0);
         for (const QByteArray &path : {folder, db})
@@ -132,11 +137,11 @@ TEST_F(ZelregTest, ReadOnlyStoresAnswerQueriesAndRefuseChanges)
         QFile file(QString::fromLocal8Bit(db));
         const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         file.close();
-        const Run query = zelreg({"query", "HKCU\\Software\\Zel"}, {}, user);
+        const Run query = zelreg({"query", "HKCU\\Software\\Zel"}, {}, asUser);
         EXPECT_EQ(query.code, 0) << query.err.toStdString();
         EXPECT_TRUE(query.out.contains("a    REG_SZ    1")) << query.out.toStdString();
         EXPECT_TRUE(query.err.contains("changes cannot be saved")) << query.err.toStdString();
-        const Run set = zelreg({"set", "HKCU\\Software\\Zel", "b", "2"}, {}, user);
+        const Run set = zelreg({"set", "HKCU\\Software\\Zel", "b", "2"}, {}, asUser);
         EXPECT_EQ(set.code, 1);
         EXPECT_TRUE(set.err.contains("changes cannot be saved")) << set.err.toStdString();
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -157,6 +162,69 @@ TEST_F(ZelregTest, AnUnusableStoreIsNamedWithTheReason)
     QFile f(db);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "REGEDIT4\r\n");
+}
+
+// An export that fails part-way (here: the file size limit, as a full disk)
+// leaves the old file whole; the new one replaces it only when complete.
+TEST_F(ZelregTest, AFailedExportKeepsTheOldFile)
+{
+    QByteArray many = "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Zel]\r\n";
+    for (int i = 0; i < 3000; ++i)
+        many += "\"value " + QByteArray::number(i) + "\"=\"" + QByteArray(40, 'x') + "\"\r\n";
+    ASSERT_EQ(zelreg({"import", "-"}, many).code, 0);
+    const QString reg = scratch("backup.reg");
+    ASSERT_EQ(zelreg({"export", "HKCU\\Software\\Zel", reg}).code, 0);
+    QFile f(reg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    ASSERT_GT(old.size(), 256 * 1024);
+    ASSERT_EQ(zelreg({"set", "HKCU\\Software\\Zel", "new", "value"}).code, 0);
+    const Run cut = zelreg({"export", "HKCU\\Software\\Zel", reg}, {}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Room for the store's 32 KB index file, not for the export.
+        const rlimit limit{128 * 1024, 128 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_TRUE(cut.err.contains(reg)) << cut.err.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(QFileInfo(reg).path()).entryList(QDir::Files), QStringList{"backup.reg"});
+}
+
+TEST_F(ZelregTest, ImportsAreBoundedAndFaultyLinesNamed)
+{
+    // No end of line in sight: refused with a message, no abort.
+    const Run zero = zelreg({"import", "/dev/zero"});
+    EXPECT_EQ(zero.code, 1);
+    EXPECT_TRUE(zero.err.contains("longer than")) << zero.err.toStdString();
+
+    const QString bad = scratch("bad.reg");
+    writeFile(bad, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Imported]\r\n"
+                   "\"kept\"=\"1\"\r\n\"n\"=dword:0x12\r\n\"after\"=\"2\"\r\n");
+    const Run refused = zelreg({"import", bad});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("line 5:")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("nothing was imported")) << refused.err.toStdString();
+    EXPECT_EQ(zelreg({"query", "HKCU\\Imported"}).code, 1);
+
+    const Run skipped = zelreg({"import", "--skip-bad-lines", bad});
+    EXPECT_EQ(skipped.code, 0) << skipped.err.toStdString();
+    EXPECT_TRUE(skipped.err.contains("skipped line 5:")) << skipped.err.toStdString();
+    const Run q = zelreg({"query", "HKCU\\Imported"});
+    EXPECT_TRUE(q.out.contains("kept") && q.out.contains("after") && !q.out.contains("    n    "))
+        << q.out.toStdString();
+}
+
+TEST_F(ZelregTest, SetRefusesValueNamesThatNoExportCouldHold)
+{
+    for (const char *name : {"two\nlines", "cr\rhere"}) {
+        const Run r = zelreg({"set", "HKCU\\Software\\Zel", name, "v"});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.contains("line break")) << r.err.toStdString();
+    }
+    EXPECT_EQ(zelreg({"query", "HKCU\\Software\\Zel"}).code, 1);
 }
 
 } // namespace

@@ -4,21 +4,24 @@
 //   zelreg query  KEY [NAME]
 //   zelreg set    [-t TYPE] KEY NAME DATA...
 //   zelreg delete KEY [NAME]
-//   zelreg import FILE|-
-//   zelreg export KEY FILE|-
+//   zelreg import [--skip-bad-lines] FILE|-
+//   zelreg export [--regedit4] KEY FILE|-
 //
-// KEY starts with its root: HKEY_CURRENT_USER (HKCU) or HKEY_LOCAL_MACHINE
-// (HKLM), e.g. "HKCU\Software\Zel". An empty NAME ("") is the key's unnamed
+// KEY starts with its root: HKEY_CURRENT_USER (HKCU), HKEY_LOCAL_MACHINE
+// (HKLM), HKEY_CLASSES_ROOT (HKCR) or HKEY_USERS (HKU), e.g.
+// "HKCU\Software\Zel". An empty NAME ("") is the key's unnamed
 // value. TYPE is REG_SZ (default), REG_EXPAND_SZ, REG_DWORD or REG_QWORD
 // (DATA in decimal, or hex after "0x"), REG_BINARY (DATA in hex, "01ff" or
 // "01,ff") or REG_MULTI_SZ (one non-empty DATA argument per string). Exit
 // status: 0 done, 1 not found or failed, 2 usage.
 
+#include "platform/locale.h"
 #include "platform/regfile.h"
 #include "platform/registry.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
 
@@ -54,22 +57,8 @@ int failed(const Registry &registry, RegError e, const QString &missing)
 int usage()
 {
     print(stderr, QStringLiteral("usage: zelreg query KEY [NAME] | set [-t TYPE] KEY NAME DATA... | delete KEY [NAME]"
-                                 " | import FILE|- | export KEY FILE|-"));
+                                 " | import [--skip-bad-lines] FILE|- | export [--regedit4] KEY FILE|-"));
     return kUsage;
-}
-
-struct KeyName {
-    RegRoot root;
-    QString path;
-};
-
-std::optional<KeyName> parseKey(const QString &text)
-{
-    const qsizetype slash = text.indexOf(QLatin1Char('\\'));
-    const auto root = regParseRoot(slash < 0 ? text : text.left(slash));
-    if (!root)
-        return std::nullopt;
-    return KeyName{*root, slash < 0 ? QString() : text.mid(slash + 1)};
 }
 
 const QList<std::pair<RegType, QString>> &typeNames()
@@ -131,7 +120,7 @@ int query(Registry &registry, const QStringList &args)
 {
     if (args.isEmpty() || args.size() > 2)
         return usage();
-    const auto key = parseKey(args[0]);
+    const auto key = regParseKeyName(args[0]);
     if (!key)
         return usage();
     auto snapshot = registry.beginRead();
@@ -219,10 +208,16 @@ int set(Registry &registry, QStringList args)
     }
     if (args.size() < 3 && !(type == RegType::MultiString && args.size() == 2))
         return usage();
-    const auto key = parseKey(args[0]);
+    const auto key = regParseKeyName(args[0]);
     const auto data = encodeData(type, args.mid(2));
     if (!key || !data)
         return usage();
+    // Such a name could never be exported: every export of the key and its
+    // parents would be refused.
+    if (!regFileCanHoldName(args[1])) {
+        print(stderr, QStringLiteral("zelreg: a value name cannot hold a line break"));
+        return kUsage;
+    }
     const RegistryKey k = registry.openKey(key->root, key->path, RegAccess::Create);
     if (!k.isValid() || k.writeValue(args[1], type, *data) != RegError::None) {
         print(stderr, QStringLiteral("zelreg: cannot write %1: %2").arg(args[0], registry.errorText()));
@@ -235,7 +230,7 @@ int remove(Registry &registry, const QStringList &args)
 {
     if (args.isEmpty() || args.size() > 2)
         return usage();
-    const auto key = parseKey(args[0]);
+    const auto key = regParseKeyName(args[0]);
     if (!key)
         return usage();
     RegError e = RegError::NotFound;
@@ -252,54 +247,75 @@ int remove(Registry &registry, const QStringList &args)
     return kOk;
 }
 
-int import(Registry &registry, const QStringList &args)
+int import(Registry &registry, QStringList args)
 {
+    const bool skipBadLines = args.removeAll(QStringLiteral("--skip-bad-lines")) > 0;
     if (args.size() != 1)
         return usage();
     QFile file;
     const bool opened = args[0] == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                         : (file.setFileName(args[0]), file.open(QIODevice::ReadOnly));
     if (!opened) {
-        print(stderr, QStringLiteral("zelreg: cannot read %1").arg(args[0]));
+        print(stderr, QStringLiteral("zelreg: cannot read %1: %2").arg(args[0], file.errorString()));
         return kFailed;
     }
-    QStringList errors;
-    if (!importRegFile(registry, file.readAll(), &errors)) {
-        for (const QString &e : errors)
-            print(stderr, QStringLiteral("zelreg: %1: %2").arg(args[0], e));
+    RegFileOptions options;
+    options.codePage = systemAnsiCodePage();
+    RegFileParse report;
+    const bool ok = importRegFile(registry, file, options, skipBadLines, &report);
+    for (const QString &w : std::as_const(report.warnings))
+        print(stderr, QStringLiteral("zelreg: %1: warning: %2").arg(args[0], w));
+    const QString lead = ok ? QStringLiteral("skipped ") : QString();
+    for (const QString &e : std::as_const(report.errors))
+        print(stderr, QStringLiteral("zelreg: %1: %2%3").arg(args[0], lead, e));
+    if (!report.stopped.isEmpty())
+        print(stderr, QStringLiteral("zelreg: %1: %2").arg(args[0], report.stopped));
+    if (!ok) {
+        print(stderr, QStringLiteral("zelreg: %1: nothing was imported%2")
+                          .arg(args[0], report.complete() ? QStringLiteral(" (--skip-bad-lines imports the rest)")
+                                                          : QString()));
         return kFailed;
     }
     return kOk;
 }
 
-int exportTree(Registry &registry, const QStringList &args)
+int exportTree(Registry &registry, QStringList args)
 {
+    const bool ansi = args.removeAll(QStringLiteral("--regedit4")) > 0;
     if (args.size() != 2)
         return usage();
-    const auto key = parseKey(args[0]);
+    const auto key = regParseKeyName(args[0]);
     if (!key)
         return usage();
+    const RegFileFormat format = ansi ? RegFileFormat::Ansi : RegFileFormat::Unicode;
     QString why;
-    const QList<RegFileKey> sections = collectRegTree(registry, key->root, key->path, &why);
-    if (!why.isEmpty()) {
-        print(stderr, QStringLiteral("zelreg: cannot export %1: %2").arg(args[0], why));
+    bool missing = false;
+    if (args[1] == QLatin1String("-")) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)
+            || !exportRegTree(registry, key->root, key->path, out, format, systemAnsiCodePage(), &why, &missing)
+            || !out.flush()) {
+            print(stderr, QStringLiteral("zelreg: cannot export %1: %2").arg(args[0], why.isEmpty() ? out.errorString() : why));
+            return kFailed;
+        }
+        return kOk;
+    }
+    // Written beside the target and renamed over it only when complete, so a
+    // failed export (a full disk, a damaged store) leaves the old file whole.
+    QSaveFile out(args[1]);
+    if (!out.open(QIODevice::WriteOnly)) {
+        print(stderr, QStringLiteral("zelreg: cannot write %1: %2").arg(args[1], out.errorString()));
         return kFailed;
     }
-    if (sections.isEmpty()) {
-        print(stderr, QStringLiteral("zelreg: key not found: %1").arg(args[0]));
+    if (!exportRegTree(registry, key->root, key->path, out, format, systemAnsiCodePage(), &why, &missing)) {
+        out.cancelWriting();
+        print(stderr, missing ? QStringLiteral("zelreg: key not found: %1").arg(args[0])
+                              : QStringLiteral("zelreg: cannot export %1 to %2 (it is left as it was): %3")
+                                    .arg(args[0], args[1], why));
         return kFailed;
     }
-    const QString unwritable = regFileUnwritable(sections);
-    if (!unwritable.isEmpty()) {
-        print(stderr, QStringLiteral("zelreg: the .reg format cannot hold the name of %1").arg(unwritable));
-        return kFailed;
-    }
-    const QByteArray bytes = writeRegFile(sections);
-    QFile file;
-    const bool opened = args[1] == QLatin1String("-") ? file.open(stdout, QIODevice::WriteOnly)
-                                                        : (file.setFileName(args[1]), file.open(QIODevice::WriteOnly));
-    if (!opened || file.write(bytes) != bytes.size() || !file.flush()) {
-        print(stderr, QStringLiteral("zelreg: cannot write %1").arg(args[1]));
+    if (!out.commit()) {
+        print(stderr, QStringLiteral("zelreg: cannot write %1: %2").arg(args[1], out.errorString()));
         return kFailed;
     }
     return kOk;

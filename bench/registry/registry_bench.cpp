@@ -1,0 +1,225 @@
+// Import and export of a .reg file of 1,000,000 values (1,000 keys of 1,000
+// values: strings, DWORDs and binaries, as a registry editor writes them,
+// UTF-16 LE) through the store, with the process's peak memory during each,
+// beside the floor of the same work: plain SQLite inserting and reading the
+// same rows with prepared statements in one transaction. Peak memory is the
+// process's peak resident size during the case (reset before it), file and
+// store pages in the page cache not counted. Each case runs once
+// on a fresh file (they take seconds); the ratios are printed at the end.
+
+#include "platform/regfile.h"
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace zel::platform;
+
+constexpr int kKeys = 1000;
+constexpr int kValuesPerKey = 1000;
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString path(const char *name)
+{
+    return scratch().filePath(QString::fromLatin1(name));
+}
+
+// The peak resident size since the last reset, in bytes.
+double peakRss()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+RegFileValue valueOf(int k, int v)
+{
+    const QString name = QStringLiteral("Value %1").arg(v);
+    switch (v % 3) {
+    case 0: return {name, false, RegType::String, regEncodeString(QStringLiteral("C:\\Program Files\\Zel\\%1\\%2.exe").arg(k).arg(v))};
+    case 1: return {name, false, RegType::DWord, regEncodeDWord(uint32_t(k * 7919 + v))};
+    default: return {name, false, RegType::Binary, QByteArray(16, char(v))};
+    }
+}
+
+// Writes the .reg file once.
+const QString &regFile()
+{
+    static const QString file = [] {
+        const QString f = path("million.reg");
+        QFile out(f);
+        out.open(QIODevice::WriteOnly);
+        RegFileWriter writer(out);
+        for (int k = 0; k < kKeys; ++k) {
+            RegFileKey key{RegRoot::CurrentUser, QStringLiteral("Software\\Bench\\Key %1").arg(k), false, {}};
+            for (int v = 0; v < kValuesPerKey; ++v)
+                key.values.append(valueOf(k, v));
+            writer.write(key);
+        }
+        return f;
+    }();
+    return file;
+}
+
+std::map<std::string, double> &seconds()
+{
+    static std::map<std::string, double> s;
+    return s;
+}
+
+void report(benchmark::State &state, const char *name, double elapsed, double peak)
+{
+    const double fileBytes = double(QFileInfo(regFile()).size());
+    state.SetIterationTime(elapsed);
+    state.counters["values"] = double(kKeys) * kValuesPerKey;
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_over_file"] = peak / fileBytes;
+    seconds()[name] = elapsed;
+}
+
+void BM_ImportRegFile(benchmark::State &state)
+{
+    const QString file = regFile();
+    for (auto _ : state) {
+        QFile::remove(path("import.db"));
+        auto registry = Registry::openFile(path("import.db"));
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        RegFileParse parse;
+        const bool ok = importRegFile(*registry, in, RegFileOptions{}, false, &parse);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!ok)
+            state.SkipWithError((parse.stopped + parse.errors.join(QLatin1Char(' '))).toUtf8().constData());
+        report(state, "import", elapsed, peakRss());
+    }
+}
+
+void BM_ExportRegFile(benchmark::State &state)
+{
+    auto registry = Registry::openFile(path("import.db"));
+    for (auto _ : state) {
+        resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        QSaveFile out(path("export.reg"));
+        out.open(QIODevice::WriteOnly);
+        QString error;
+        const bool ok = exportRegTree(*registry, RegRoot::CurrentUser, QStringLiteral("Software\\Bench"), out,
+                                      RegFileFormat::Unicode, 1252, &error) && out.commit();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!ok)
+            state.SkipWithError(error.toUtf8().constData());
+        report(state, "export", elapsed, peakRss());
+    }
+}
+
+// The floor: the same rows written and read by plain SQLite, names as text.
+void BM_PlainSqliteInsert(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QFile::remove(path("plain.db"));
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path("plain.db")).constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                         "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data BLOB,"
+                         " UNIQUE(key, name));", nullptr, nullptr, nullptr);
+        resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4)", -1, &st, nullptr);
+        for (int k = 0; k < kKeys; ++k) {
+            for (int v = 0; v < kValuesPerKey; ++v) {
+                const RegFileValue value = valueOf(k, v);
+                const QByteArray name = value.name.toUtf8();
+                sqlite3_bind_int(st, 1, k);
+                sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(st, 3, int(value.type));
+                sqlite3_bind_blob(st, 4, value.data.constData(), int(value.data.size()), SQLITE_TRANSIENT);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        sqlite3_close(db);
+        report(state, "plain insert", elapsed, peakRss());
+    }
+}
+
+void BM_PlainSqliteRead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path("plain.db")).constData(), &db);
+        resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id", -1, &st, nullptr);
+        qint64 bytes = 0;
+        for (int k = 0; k < kKeys; ++k) {
+            sqlite3_bind_int(st, 1, k);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                bytes += sqlite3_column_bytes(st, 0) + sqlite3_column_bytes(st, 2);
+            sqlite3_reset(st);
+        }
+        benchmark::DoNotOptimize(bytes);
+        sqlite3_finalize(st);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        sqlite3_close(db);
+        report(state, "plain read", elapsed, peakRss());
+    }
+}
+
+BENCHMARK(BM_ImportRegFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRegFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteInsert)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteRead)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::printf("writing the %d-value .reg file...\n", kKeys * kValuesPerKey);
+    std::printf(".reg file: %.1f MB\n", double(QFileInfo(regFile()).size()) / 1e6);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto &s = seconds();
+    if (s.count("import") && s.count("plain insert"))
+        std::printf("import / plain SQLite insert: %.2f\n", s.at("import") / s.at("plain insert"));
+    if (s.count("export") && s.count("plain read"))
+        std::printf("export / plain SQLite read: %.2f\n", s.at("export") / s.at("plain read"));
+    return 0;
+}
