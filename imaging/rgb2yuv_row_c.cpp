@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imaging/rgb2yuv_row_p.h"
@@ -244,6 +245,98 @@ void i420Block64(const Table& t, const uint8_t* s0, const uint8_t* s1, uint8_t* 
     }
 }
 
+// 8- and 16-bit sources into 4:2:0: the Y, U and V contributions of each
+// byte value packed into one 64-bit word, 21 bits a field, each biased so
+// that every field stays positive. A pixel is then one load per source byte
+// and one add, and a chroma cell sums its four pixels in one register; the
+// fields hold exactly the sums the per-pixel rule forms.
+struct PackedContributions {
+    static constexpr int kBits = 21;
+    static constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    static constexpr int kBias = 1 << 12; // per table entry; |entry| stays far below it
+    uint64_t lo[256];
+    uint64_t hi[256];
+
+    static uint64_t pack(int y, int u, int v)
+    {
+        return uint64_t(y + kBias) | uint64_t(u + kBias) << kBits | uint64_t(v + kBias) << (2 * kBits);
+    }
+    static int field(uint64_t p, int f, int entries) { return int((p >> (f * kBits)) & kMask) - entries * kBias; }
+};
+
+std::shared_ptr<const PackedContributions> packContributions(const Table& t)
+{
+    auto pc = std::make_shared<PackedContributions>();
+    for (int i = 0; i < 256; ++i) {
+        pc->lo[i] = PackedContributions::pack(t.RGBY[0][i], t.RGBU[0][i], t.RGBV[0][i]);
+        pc->hi[i] = PackedContributions::pack(t.RGBY[1][i], t.RGBU[1][i], t.RGBV[1][i]);
+    }
+    return pc;
+}
+
+// Bytes 1 (one table) or 2 (low and high byte, BigEndian: high byte first);
+// Chroma 0 planar, 1 NV12, 2 NV21.
+template <int Bytes, bool BigEndian, int Chroma>
+void i420Packed(const PackedContributions& pc, const TZelPictureBase& src, TZelPictureBase& dst, int start,
+                int stripe)
+{
+    using P = PackedContributions;
+    constexpr int kLo = BigEndian ? 1 : 0, kHi = 1 - kLo;
+    const uint8_t* s0 = GetPixelAddress(src, 0, 0, start);
+    uint8_t* y0 = GetPixelAddress(dst, 0, 0, start);
+    uint8_t* u0 = GetPixelAddress(dst, 1, 0, start);
+    uint8_t* v0 = Chroma ? u0 : GetPixelAddress(dst, 2, 0, start);
+    auto pixel = [&pc](const uint8_t* line, int x) -> uint64_t {
+        if constexpr (Bytes == 1)
+            return pc.lo[line[x]];
+        else
+            return pc.lo[line[2 * x + kLo]] + pc.hi[line[2 * x + kHi]];
+    };
+    const int pairs = src.width >> 1;
+    for (int h = 0; h < (stripe >> 1); ++h) {
+        const uint8_t* sa = s0 + ptrdiff_t(2 * h) * src.linesize[0];
+        const uint8_t* sb = sa + src.linesize[0];
+        uint8_t* ya = y0 + ptrdiff_t(2 * h) * dst.linesize[0];
+        uint8_t* yb = ya + dst.linesize[0];
+        uint8_t* u = u0 + ptrdiff_t(h) * dst.linesize[1];
+        uint8_t* v = v0 + ptrdiff_t(h) * dst.linesize[Chroma ? 1 : 2];
+        for (int k = 0; k < pairs; ++k) {
+            const uint64_t a0 = pixel(sa, 2 * k), a1 = pixel(sa, 2 * k + 1);
+            const uint64_t b0 = pixel(sb, 2 * k), b1 = pixel(sb, 2 * k + 1);
+            ya[2 * k] = sat(P::field(a0, 0, Bytes));
+            ya[2 * k + 1] = sat(P::field(a1, 0, Bytes));
+            yb[2 * k] = sat(P::field(b0, 0, Bytes));
+            yb[2 * k + 1] = sat(P::field(b1, 0, Bytes));
+            const uint64_t cell = a0 + a1 + b0 + b1;
+            const uint8_t cu = sat((P::field(cell, 1, 4 * Bytes) + 512) >> 2);
+            const uint8_t cv = sat((P::field(cell, 2, 4 * Bytes) + 512) >> 2);
+            if constexpr (Chroma == 0) {
+                u[k] = cu;
+                v[k] = cv;
+            } else {
+                u[2 * k + (Chroma == 2 ? 1 : 0)] = cu;
+                u[2 * k + (Chroma == 2 ? 0 : 1)] = cv;
+            }
+        }
+    }
+}
+
+template <int Bytes, bool BigEndian>
+TColorSpaceConversionProc bindPacked420(const Table& t, EPixelFormat d)
+{
+    auto bind = [pc = packContributions(t)](auto fn) -> TColorSpaceConversionProc {
+        return [pc, fn](const TZelPictureBase& s, TZelPictureBase& dd, int32_t start, int32_t stripe) {
+            if (!EmptyStripe(s, stripe))
+                fn(*pc, s, dd, start, stripe);
+        };
+    };
+    if (d == PFMT_NV12)
+        return bind(i420Packed<Bytes, BigEndian, 1>);
+    if (d == PFMT_NV21)
+        return bind(i420Packed<Bytes, BigEndian, 2>);
+    return bind(i420Packed<Bytes, BigEndian, 0>);
+}
+
 using VectorRows = void (*)(const TRGBToYUVTable::FixedPoint&, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*,
                             uint8_t*, uint8_t*, int);
 
@@ -406,12 +499,14 @@ TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, KernelTie
         switch (s) {
         case PFMT_RGB565BE: case PFMT_RGB555BE: case PFMT_BGR565BE: case PFMT_BGR555BE:
         case PFMT_RGB444BE: case PFMT_BGR444BE:
-            return bindCells<Rd16<true>>(t, d, false);
+            return is420 ? bindPacked420<2, true>(t, d) : bindCells<Rd16<true>>(t, d, false);
         default:
-            return bindCells<Rd16<false>>(t, d, false);
+            return is420 ? bindPacked420<2, false>(t, d) : bindCells<Rd16<false>>(t, d, false);
         }
     case 8:
-        return narrowSet ? bindCells<Rd8>(t, d, false) : TColorSpaceConversionProc{};
+        if (!narrowSet)
+            return {};
+        return is420 ? bindPacked420<1, false>(t, d) : bindCells<Rd8>(t, d, false);
     case 4:
         return narrowSet ? WritesNothingRoutine() : TColorSpaceConversionProc{};
     default:

@@ -49,6 +49,26 @@ TestPicture::TestPicture(EPixelFormat fmt, int width, int height, int pad, int m
     }
 }
 
+TestPicture::TestPicture(const TestPicture& other)
+{
+    *this = other;
+}
+
+TestPicture& TestPicture::operator=(const TestPicture& other)
+{
+    if (this == &other)
+        return *this;
+    m_pic = other.m_pic;
+    for (int p = 0; p < 4; ++p) {
+        m_store[p] = other.m_store[p];
+        m_lines[p] = other.m_lines[p];
+        // The plane pointers point into this picture's storage, at the same offsets.
+        if (other.m_pic.data[p])
+            m_pic.data[p] = m_store[p].data() + (other.m_pic.data[p] - other.m_store[p].data());
+    }
+    return *this;
+}
+
 bool TestPicture::sameBytes(const TestPicture& o) const
 {
     for (int p = 0; p < 4; ++p) {

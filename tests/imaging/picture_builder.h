@@ -15,6 +15,9 @@ namespace zel::imaging::test {
 class TestPicture {
 public:
     TestPicture(EPixelFormat fmt, int width, int height, int pad = 0, int misalign = 0, bool withAlpha = false);
+    /// A copy owns its own planes (same bytes, same offsets into its storage).
+    TestPicture(const TestPicture& other);
+    TestPicture& operator=(const TestPicture& other);
     TZelPictureBase& pic() { return m_pic; }
     const TZelPictureBase& pic() const { return m_pic; }
     /// Lines of plane p.

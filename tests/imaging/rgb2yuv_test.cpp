@@ -38,7 +38,9 @@ Contribution contributionAt(const TRGBToYUVTable& t, const TZelPictureBase& s, i
         return c;
     }
     if (info.bpp == 16) {
-        const bool be = s.pixel_format == PFMT_RGB565BE || s.pixel_format == PFMT_BGR555BE;
+        const EPixelFormat f = s.pixel_format;
+        const bool be = f == PFMT_RGB565BE || f == PFMT_RGB555BE || f == PFMT_BGR565BE || f == PFMT_BGR555BE ||
+                        f == PFMT_RGB444BE || f == PFMT_BGR444BE;
         const int lo = l[2 * x + (be ? 1 : 0)], hi = l[2 * x + (be ? 0 : 1)];
         return {t.RGBY[0][lo] + t.RGBY[1][hi], t.RGBU[0][lo] + t.RGBU[1][hi], t.RGBV[0][lo] + t.RGBV[1][hi]};
     }
@@ -104,7 +106,8 @@ void applyRule(const TRGBToYUVTable& t, const TestPicture& src, TestPicture& exp
             }
         }
     }
-    if (d.data[3] && PixelFormatInfo[s.pixel_format].bpp == 32) {
+    // Alpha goes to plane 3 of planar destinations only.
+    if (d.data[3] && lay.kind == 0 && PixelFormatInfo[s.pixel_format].bpp == 32) {
         for (int line = start; line < start + stripe; ++line)
             for (int x = 0; x < s.width; ++x)
                 d.data[3][ptrdiff_t(line) * d.linesize[3] + x] =
@@ -219,6 +222,33 @@ TEST_P(RgbToYuvMatrix, ServesTheCellOfThePair)
 INSTANTIATE_TEST_SUITE_P(Cells, RgbToYuvMatrix, ::testing::ValuesIn(kMatrix), [](const auto& info) {
     return test::pairName(info.param.src, info.param.dst);
 });
+
+// The 4:2:0 routine of the 8- and 16-bit sources, which sums packed
+// contributions, gives the per-pixel rule's bytes.
+TEST(RgbToYuvNarrowSources, FourTwoZeroFollowsTheRule)
+{
+    for (EPixelFormat s : {PFMT_RGB565LE, PFMT_RGB565BE, PFMT_BGR565LE, PFMT_BGR565BE, PFMT_RGB555LE, PFMT_RGB555BE,
+                           PFMT_BGR555LE, PFMT_BGR555BE, PFMT_RGB444LE, PFMT_RGB444BE, PFMT_BGR444LE, PFMT_BGR444BE,
+                           PFMT_Y400A, PFMT_RGB8, PFMT_BGR8, PFMT_RGB4_BYTE, PFMT_BGR4_BYTE}) {
+        for (EPixelFormat d : {PFMT_YUV420P, PFMT_YUVJ420P, PFMT_NV12, PFMT_NV21}) {
+            for (TYUVStandard standard : {YUVSTD_SMPTE_170M, YUVSTD_ITU_709}) {
+                TRGBToYUVTable conv(s, d, 0.0f, 1.0f, 1.0f, standard);
+                ASSERT_TRUE(conv.Ready()) << test::pairName(s, d);
+                for (int width : {1, 2, 7, 16, 33}) {
+                    TestPicture src(s, width, 10, 3, 1);
+                    src.fillNoise(uint32_t(width) * 5 + s);
+                    TestPicture dst(d, width, 10, 2, 2);
+                    dst.fillNoise(9);
+                    TestPicture expect = dst;
+                    const int start = width % 2 ? 2 : 0;
+                    conv.Convert(src.pic(), dst.pic(), start, 10 - start - (width % 3 == 1));
+                    applyRule(conv, src, expect, start, 10 - start - (width % 3 == 1));
+                    ASSERT_TRUE(dst.sameBytes(expect)) << test::pairName(s, d) << " width " << width;
+                }
+            }
+        }
+    }
+}
 
 // ---- values ---------------------------------------------------------------
 
