@@ -23,7 +23,7 @@ zel_add_test(test_platform QT
     platform/locale_test.cpp
     platform/broadcast_test.cpp
     platform/system_misc_test.cpp
-  LIBS zel_platform Qt6::Core Qt6::Test X11::X11 SQLite::SQLite3
+  LIBS zel_platform Qt6::Core Qt6::Test X11::X11 SQLite::SQLite3 ${CMAKE_DL_LIBS}
   TIMEOUT 180)
 
 add_executable(pstore_registry_worker platform/registry_worker.cpp)

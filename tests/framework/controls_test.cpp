@@ -46,15 +46,11 @@ TEST_F(SmoothPanel, RoundedEdgeNextToTheKeyColourIsNotBlended)
     for (const Case &c : cases) {
         QImage image(120, 40, QImage::Format_RGB32);
         image.fill(key);
-        TGradientFill fill;
-        fill.Color = RGB(183, 183, 183);
-        fill.ColorTo = RGB(136, 136, 136);
-        fill.ColorMirror = RGB(133, 133, 133);
-        fill.ColorMirrorTo = RGB(70, 70, 70);
-        fill.BorderColor = clBlack;
-        fill.BorderWidth = 2;
-        fill.Rounding = 8;
-        fill.RoundCorners = c.corners;
+        // The launcher's bars: a grey mirror gradient in a 2 px black border.
+        const TGradientFill fill{.Color = RGB(183, 183, 183), .ColorTo = RGB(136, 136, 136),
+                                 .ColorMirror = RGB(133, 133, 133), .ColorMirrorTo = RGB(70, 70, 70),
+                                 .BorderColor = clBlack, .BorderWidth = 2, .Rounding = 8,
+                                 .RoundCorners = c.corners};
         QPainter p(&image);
         paintGradientFill(p, image.rect(), fill, false);
         p.end();

@@ -4,8 +4,8 @@
 // as another program of the suite would.
 #include "platform/broadcast.h"
 
-#include "platform/child_process_p.h"
 #include "platform/qstring_printer_p.h"
+#include "support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,6 @@
 #include <QStandardPaths>
 
 using namespace zel::platform;
-using zel::test::ChildProcess;
-using zel::test::ScopedEnv;
 
 TEST(WindowMessages, RegisteredNumbersAreStableAndDistinct)
 {
@@ -37,11 +35,10 @@ TEST(WindowMessages, BroadcastReachesEveryListener)
 {
     if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    ChildProcess daemon;
-    const QString address = daemon.startAndReadLine("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    // The session bus is the private daemon: its connection is made on
+    // first use, which is here.
+    const QString address = zel::test::privateSessionBus();
     ASSERT_FALSE(address.isEmpty()) << "dbus-daemon did not start";
-    // The session bus connection is made on first use, which is here.
-    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
 
     WindowMessageListener sameConnection;
     WindowMessageListener ownConnection(nullptr, address);

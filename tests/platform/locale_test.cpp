@@ -1,6 +1,6 @@
 #include "platform/locale.h"
 
-#include "platform/child_process_p.h"
+#include "support/scoped_env.h"
 
 #include "platform/qstring_printer_p.h"
 

@@ -1,6 +1,5 @@
 #include "platform/sound.h"
 
-#include "platform/child_process_p.h"
 
 #include <gtest/gtest.h>
 

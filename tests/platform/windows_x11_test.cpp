@@ -3,7 +3,9 @@
 // made by a plain Xlib client here, as another program would make them.
 #include "platform/windows.h"
 
-#include "platform/child_process_p.h"
+#include "support/child_process.h"
+#include "support/scoped_env.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 

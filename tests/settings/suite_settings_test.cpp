@@ -4,6 +4,7 @@
 // broadcast.
 
 #include "settings/embersuitesettings.h"
+#include "support/child_process.h"
 #include "support/temp_prefix.h"
 
 #include "framework/stringlist.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -360,18 +360,9 @@ TEST(SuiteSettings, NotifyChangeBroadcastsTheRegisteredMessage)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon.waitForStarted(5000));
-    QByteArray line;
-    while (!line.contains('\n') && daemon.waitForReadyRead(5000))
-        line += daemon.readAllStandardOutput();
-    const QString address = QString::fromUtf8(line).trimmed();
-    ASSERT_FALSE(address.isEmpty());
     // The session bus connection is made on first use, which is below, unless
     // the process already has one (then that bus carries the broadcast).
-    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
+    ASSERT_FALSE(zel::test::privateSessionBus().isEmpty()) << "dbus-daemon did not start";
 
     // The listener shares the sender's session connection, whichever bus that is.
     zel::platform::WindowMessageListener listener;
@@ -386,9 +377,4 @@ TEST(SuiteSettings, NotifyChangeBroadcastsTheRegisteredMessage)
     EXPECT_EQ(spy.at(0).at(1).toUInt(), s.WM_NOTIFYPLYDSETTINGCHANGE());
     EXPECT_EQ(spy.at(0).at(2).toULongLong(), 0u);
     EXPECT_EQ(spy.at(0).at(3).toLongLong(), 0);
-
-    qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
-    daemon.terminate();
-    if (!daemon.waitForFinished(5000))
-        daemon.kill();
 }
