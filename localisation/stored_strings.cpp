@@ -23,6 +23,7 @@ const QString kInCompSuffix = QStringLiteral("_INCOMP");
 
 TStored_StringHash::TStored_StringHash(int bucketCount)
     : Buckets(static_cast<size_t>(std::max(bucketCount, 1)), nullptr)
+    , m_filter(size_t(1) << kFilterBits, 0)
 {
 }
 
@@ -36,15 +37,30 @@ uint32_t TStored_StringHash::hash_of(QStringView Key) const
     return localisation::hash_of(Key);
 }
 
+uint32_t TStored_StringHash::bucketIndex(QStringView key) const
+{
+    // hash_of moves a character's bits two places per following character,
+    // so texts that differ only a few characters before their end differ
+    // only in high bits: every 9-bit group is folded in before the modulo,
+    // or such texts (numbered messages, lines of one list) share a chain.
+    return foldedBucket(hash_of(key));
+}
+
+uint32_t TStored_StringHash::foldedBucket(uint32_t h) const
+{
+    return (h ^ (h >> 9) ^ (h >> 18) ^ (h >> 27)) % static_cast<uint32_t>(Buckets.size());
+}
+
 TStored_stringHashItem *&TStored_StringHash::bucket(QStringView key)
 {
-    return Buckets[hash_of(key) % static_cast<uint32_t>(Buckets.size())];
+    return Buckets[bucketIndex(key)];
 }
 
 void TStored_StringHash::Add(const QString &Key, TStored_string *Value)
 {
     TStored_stringHashItem *&head = bucket(Key);
-    head = new TStored_stringHashItem{head, Key, Value};
+    head = new TStored_stringHashItem{head, Key, Value, hash_of(Key)};
+    ++m_filter[filterSlot(head->Hash)];
 }
 
 void TStored_StringHash::Remove(const QString &Key, const TStored_string *Value)
@@ -54,6 +70,7 @@ void TStored_StringHash::Remove(const QString &Key, const TStored_string *Value)
         if ((*link)->Value == Value && (*link)->Key == Key) {
             TStored_stringHashItem *gone = *link;
             *link = gone->Next;
+            --m_filter[filterSlot(gone->Hash)];
             delete gone;
             return;
         }
@@ -62,9 +79,12 @@ void TStored_StringHash::Remove(const QString &Key, const TStored_string *Value)
 
 TStored_string *TStored_StringHash::Find(QStringView Key) const
 {
-    const TStored_stringHashItem *e = Buckets[hash_of(Key) % static_cast<uint32_t>(Buckets.size())];
+    const uint32_t h = hash_of(Key);
+    if (m_filter[filterSlot(h)] == 0)
+        return nullptr;
+    const TStored_stringHashItem *e = Buckets[foldedBucket(h)];
     for (; e; e = e->Next) {
-        if (e->Key == Key)
+        if (e->Hash == h && e->Key == Key)
             return e->Value;
     }
     return nullptr;
@@ -79,6 +99,7 @@ void TStored_StringHash::Clear()
             head = next;
         }
     }
+    std::fill(m_filter.begin(), m_filter.end(), 0);
 }
 
 // TStored_Strings -----------------------------------------------------------

@@ -202,6 +202,7 @@ struct TStored_stringHashItem {
     TStored_stringHashItem *Next = nullptr;
     QString Key;
     TStored_string *Value = nullptr;
+    uint32_t Hash = 0; // hash_of(Key), compared before the text
 };
 
 /// The index from key to string: chains in a fixed number of buckets,
@@ -222,11 +223,21 @@ public:
     TStored_string *Find(QStringView Key) const;
     void Clear();
     int bucketCount() const { return static_cast<int>(Buckets.size()); }
+    /// The chain a key goes into.
+    uint32_t bucketIndex(QStringView Key) const;
 
     std::vector<TStored_stringHashItem *> Buckets;
 
 private:
+    // How many entries have each value of a second, wider slice of the
+    // hash: a text whose slot is empty is absent without walking a chain
+    // (the 512 chains hold dozens of entries each in large lists).
+    static constexpr int kFilterBits = 14;
+    static uint32_t filterSlot(uint32_t h) { return (h * 2654435761u) >> (32 - kFilterBits); }
+    std::vector<uint32_t> m_filter;
+
     TStored_stringHashItem *&bucket(QStringView key);
+    uint32_t foldedBucket(uint32_t h) const;
 };
 
 /// The owned collection of stored strings of one kind, with its index.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 using namespace zel::localisation;
 using namespace zel::framework;
 using zel::test::Column;
@@ -125,6 +127,17 @@ TEST_F(StringsTest, SharedKeysNeverLeaveADanglingEntry)
     EXPECT_EQ(list.remove_obsolete(), 1500);
     EXPECT_EQ(list.Find("text 4"), nullptr);
     EXPECT_NE(list.Find("text 5"), nullptr);
+}
+
+TEST_F(StringsTest, NumberedTextsSpreadOverTheChains)
+{
+    // Texts that differ only some characters before their end: the index
+    // hash moves those characters into its high bits.
+    const TStored_StringHash &hash = loc->in_code()->hashList();
+    QSet<uint32_t> buckets;
+    for (int i = 0; i < 2000; ++i)
+        buckets.insert(hash.bucketIndex(QString("Burn the project number %1 to a disc").arg(i)));
+    EXPECT_GT(buckets.size(), 400);
 }
 
 TEST_F(StringsTest, TranslationsGoIntoBoundComponentsOnly)
