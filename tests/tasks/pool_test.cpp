@@ -1,6 +1,7 @@
 // The pool with real worker threads; every scenario runs for 1, 2 and 4
 // workers and every wait is bounded, so a fault fails instead of hanging.
 
+#include "support/wait.h"
 #include "tasks/taskpool.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <pthread.h>
@@ -47,17 +49,10 @@ private:
     bool m_open = false;
 };
 
-// Polls until pred holds, for at most kWaitMs.
-template <class Pred>
-bool eventually(Pred pred)
+// Polls every millisecond until pred holds, for at most kWaitMs.
+bool eventually(const std::function<bool()>& pred)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return zel::test::waitFor(pred, int(kWaitMs), 1);
 }
 
 // Waits for a call running on a helper thread; one that does not return in
