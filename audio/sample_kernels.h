@@ -11,6 +11,16 @@
 
 namespace zel::audio {
 
+/// Which inputs feed each output of a mix: per output, its non-zero
+/// coefficients and their input channels, in ascending input order.
+struct TMixPlan {
+    static constexpr int kMax = 32;
+    int inCount = 0, outCount = 0;
+    int count[kMax] = {};
+    int index[kMax][kMax] = {};
+    float coeff[kMax][kMax] = {};
+};
+
 /// Row kernels over n contiguous samples. Integer rows are byte pointers
 /// without alignment; float rows are float-aligned.
 struct TSampleKernels {
@@ -29,6 +39,13 @@ struct TSampleKernels {
     /// out[i] = sum over c of coeffs[c] * planes[c][i], in ascending c
     /// (count >= 1).
     void (*MixF32)(const float *const *planes, const float *coeffs, int count, float *out, std::size_t n);
+    /// 16-bit samples times gain, saturated, in place: the result of
+    /// S16ToF32, ScaleF32 and F32ToS16 in one pass.
+    void (*GainS16)(std::uint8_t *x, std::size_t n, float gain);
+    /// The same sums over interleaved frames: n frames of plan.inCount
+    /// samples in, n frames of plan.outCount samples out (an output without
+    /// coefficients is 0).
+    void (*MixInterleavedF32)(const float *src, float *dst, std::size_t n, const TMixPlan &plan);
 };
 
 /// The plain reference kernels.

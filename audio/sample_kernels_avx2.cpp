@@ -86,6 +86,24 @@ void f32ToS24Row(const float *src, std::uint8_t *dst, std::size_t n)
         f32ToS24(src[i], dst + 3 * i);
 }
 
+void gainS16Row(std::uint8_t *x, std::size_t n, float gain)
+{
+    const __m256 k = _mm256_set1_ps(1.0f / kS16Scale), g = _mm256_set1_ps(gain);
+    const __m256 scale = _mm256_set1_ps(kS16Scale), lo = _mm256_set1_ps(-32768.0f), hi = _mm256_set1_ps(32767.0f);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        auto *p = reinterpret_cast<__m256i *>(x + 2 * i);
+        const __m256i v = _mm256_loadu_si256(p);
+        const __m256 a = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v))), k), g);
+        const __m256 b = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1))), k), g);
+        // packs works per lane; the permute puts the eight words of each half back in order.
+        const __m256i packed = _mm256_packs_epi32(toInt(a, scale, lo, hi), toInt(b, scale, lo, hi));
+        _mm256_storeu_si256(p, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    for (; i < n; ++i)
+        gainS16(x + 2 * i, gain);
+}
+
 void scaleRow(float *x, std::size_t n, float gain)
 {
     const __m256 g = _mm256_set1_ps(gain);
@@ -137,8 +155,68 @@ void mixRow(const float *const *planes, const float *coeffs, int count, float *o
         out[i] = mixOne(planes, coeffs, count, i);
 }
 
-constexpr TSampleKernels kAvx2{"avx2", s16ToF32Row, s24ToF32Row, f32ToS16Row, f32ToS24Row,
-                               scaleRow, clampRow, softLimitRow, mixRow};
+// Six interleaved channels, eight frames a step: frames 0 to 3 in the low
+// lane and 4 to 7 in the high lane, split per lane by the same twelve
+// shuffles as the 16-byte kernel; one vector per channel (frames 0 to 7).
+inline __m256 pair(const float *p)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 24), 1);
+}
+
+inline void splitSix(const float *p, __m256 ch[6])
+{
+    const __m256 a0 = pair(p), a1 = pair(p + 4), a2 = pair(p + 8);
+    const __m256 a3 = pair(p + 12), a4 = pair(p + 16), a5 = pair(p + 20);
+    const __m256 x01 = _mm256_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m256 y01 = _mm256_shuffle_ps(a3, a4, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m256 x23 = _mm256_shuffle_ps(a0, a2, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m256 y23 = _mm256_shuffle_ps(a3, a5, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m256 x45 = _mm256_shuffle_ps(a1, a2, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m256 y45 = _mm256_shuffle_ps(a4, a5, _MM_SHUFFLE(3, 2, 1, 0));
+    ch[0] = _mm256_shuffle_ps(x01, y01, _MM_SHUFFLE(2, 0, 2, 0));
+    ch[1] = _mm256_shuffle_ps(x01, y01, _MM_SHUFFLE(3, 1, 3, 1));
+    ch[2] = _mm256_shuffle_ps(x23, y23, _MM_SHUFFLE(2, 0, 2, 0));
+    ch[3] = _mm256_shuffle_ps(x23, y23, _MM_SHUFFLE(3, 1, 3, 1));
+    ch[4] = _mm256_shuffle_ps(x45, y45, _MM_SHUFFLE(2, 0, 2, 0));
+    ch[5] = _mm256_shuffle_ps(x45, y45, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+inline __m256 mixVector(const __m256 ch[6], const TMixPlan &plan, int o)
+{
+    if (plan.count[o] == 0)
+        return _mm256_setzero_ps();
+    __m256 acc = _mm256_mul_ps(_mm256_set1_ps(plan.coeff[o][0]), ch[plan.index[o][0]]);
+    for (int k = 1; k < plan.count[o]; ++k)
+        acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(plan.coeff[o][k]), ch[plan.index[o][k]]));
+    return acc;
+}
+
+void mixInterleavedRow(const float *src, float *dst, std::size_t n, const TMixPlan &plan)
+{
+    if (plan.inCount != 6 || plan.outCount > 2) {
+        mixInterleavedPlain(src, dst, n, plan);
+        return;
+    }
+    std::size_t f = 0;
+    __m256 ch[6];
+    for (; f + 8 <= n; f += 8) {
+        splitSix(src + f * 6, ch);
+        const __m256 l = mixVector(ch, plan, 0);
+        if (plan.outCount == 1) {
+            _mm256_storeu_ps(dst + f, l);
+        } else {
+            const __m256 r = mixVector(ch, plan, 1);
+            const __m256 lo = _mm256_unpacklo_ps(l, r), hi = _mm256_unpackhi_ps(l, r);
+            _mm256_storeu_ps(dst + 2 * f, _mm256_permute2f128_ps(lo, hi, 0x20));
+            _mm256_storeu_ps(dst + 2 * f + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+        }
+    }
+    mixInterleavedPlain(src + f * 6, dst + f * plan.outCount, n - f, plan);
+}
+
+constexpr TSampleKernels kAvx2{"avx2",      s16ToF32Row, s24ToF32Row,  f32ToS16Row,
+                               f32ToS24Row, scaleRow,    clampRow,     softLimitRow,
+                               mixRow,      gainS16Row,  mixInterleavedRow};
 
 } // namespace
 

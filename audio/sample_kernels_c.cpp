@@ -1,8 +1,7 @@
-// The plain reference row kernels, and the choice of the table in use.
+// The plain reference row kernels.
 
 #include "audio/sample_kernels.h"
 #include "audio/sample_kernels_p.h"
-#include "imaging/cpuinfo.h"
 
 namespace zel::audio {
 
@@ -52,50 +51,27 @@ void softLimitRow(float *x, std::size_t n)
         x[i] = softLimit(x[i]);
 }
 
+void gainS16Row(std::uint8_t *x, std::size_t n, float gain)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        gainS16(x + 2 * i, gain);
+}
+
 void mixRow(const float *const *planes, const float *coeffs, int count, float *out, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = mixOne(planes, coeffs, count, i);
 }
 
-constexpr TSampleKernels kPlain{"plain", s16ToF32Row, s24ToF32Row, f32ToS16Row, f32ToS24Row,
-                                scaleRow, clampRow, softLimitRow, mixRow};
-
-int detectLevel()
-{
-    using namespace zel::imaging;
-    InitialiseCpuInfo();
-    if (CpuInstructionLevel < 5 || !CpuInfo.has(SIMD_SSE2) || !sampleKernelsSse2())
-        return 0;
-    return CpuAllowsAvx2() && sampleKernelsAvx2() ? 2 : 1;
-}
+constexpr TSampleKernels kPlain{"plain",  s16ToF32Row, s24ToF32Row,  f32ToS16Row,
+                                f32ToS24Row, scaleRow, clampRow, softLimitRow,
+                                mixRow,      gainS16Row,  mixInterleavedPlain};
 
 } // namespace
 
 const TSampleKernels &SampleKernelsPlain()
 {
     return kPlain;
-}
-
-int SampleKernelLevel()
-{
-    static const int level = detectLevel();
-    return level;
-}
-
-const TSampleKernels *SampleKernelsForLevel(int level)
-{
-    if (level < 0 || level > SampleKernelLevel())
-        return nullptr;
-    if (level == 0)
-        return &kPlain;
-    return level == 1 ? sampleKernelsSse2() : sampleKernelsAvx2();
-}
-
-const TSampleKernels &ActiveSampleKernels()
-{
-    static const TSampleKernels *active = SampleKernelsForLevel(SampleKernelLevel());
-    return *active;
 }
 
 } // namespace zel::audio

@@ -53,6 +53,11 @@ inline void f32ToS24(float v, std::uint8_t *p)
     p[2] = static_cast<std::uint8_t>(r >> 16);
 }
 
+inline void gainS16(std::uint8_t *p, float gain)
+{
+    f32ToS16(s16ToF32(p) * gain, p);
+}
+
 inline float clampUnit(float v) { return vmin(vmax(v, -1.0f), 1.0f); }
 
 inline float softLimit(float v)
@@ -69,6 +74,25 @@ inline float mixOne(const float *const *planes, const float *coeffs, int count, 
     for (int c = 1; c < count; ++c)
         acc = acc + coeffs[c] * planes[c][i];
     return acc;
+}
+
+// One output of one interleaved frame, as mixOne sums it.
+inline float mixFrame(const float *frame, const TMixPlan &plan, int o)
+{
+    if (plan.count[o] == 0)
+        return 0.0f;
+    float acc = plan.coeff[o][0] * frame[plan.index[o][0]];
+    for (int k = 1; k < plan.count[o]; ++k)
+        acc = acc + plan.coeff[o][k] * frame[plan.index[o][k]];
+    return acc;
+}
+
+inline void mixInterleavedPlain(const float *src, float *dst, std::size_t n, const TMixPlan &plan)
+{
+    for (std::size_t f = 0; f < n; ++f) {
+        for (int o = 0; o < plan.outCount; ++o)
+            dst[f * plan.outCount + o] = mixFrame(src + f * plan.inCount, plan, o);
+    }
 }
 
 const TSampleKernels *sampleKernelsSse2();

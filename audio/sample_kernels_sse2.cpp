@@ -70,6 +70,22 @@ void f32ToS24Row(const float *src, std::uint8_t *dst, std::size_t n)
         f32ToS24(src[i], dst + 3 * i);
 }
 
+void gainS16Row(std::uint8_t *x, std::size_t n, float gain)
+{
+    const __m128 k = _mm_set1_ps(1.0f / kS16Scale), g = _mm_set1_ps(gain);
+    const __m128 scale = _mm_set1_ps(kS16Scale), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        auto *p = reinterpret_cast<__m128i *>(x + 2 * i);
+        const __m128i v = _mm_loadu_si128(p);
+        const __m128 a = _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)), k), g);
+        const __m128 b = _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16)), k), g);
+        _mm_storeu_si128(p, _mm_packs_epi32(toInt(a, scale, lo, hi), toInt(b, scale, lo, hi)));
+    }
+    for (; i < n; ++i)
+        gainS16(x + 2 * i, gain);
+}
+
 void scaleRow(float *x, std::size_t n, float gain)
 {
     const __m128 g = _mm_set1_ps(gain);
@@ -122,8 +138,61 @@ void mixRow(const float *const *planes, const float *coeffs, int count, float *o
         out[i] = mixOne(planes, coeffs, count, i);
 }
 
-constexpr TSampleKernels kSse2{"sse2", s16ToF32Row, s24ToF32Row, f32ToS16Row, f32ToS24Row,
-                               scaleRow, clampRow, softLimitRow, mixRow};
+// Six interleaved channels, four frames a step: six loads and twelve
+// shuffles give one vector per channel (frames 0 to 3).
+inline void splitSix(const float *p, __m128 ch[6])
+{
+    const __m128 a0 = _mm_loadu_ps(p), a1 = _mm_loadu_ps(p + 4), a2 = _mm_loadu_ps(p + 8);
+    const __m128 a3 = _mm_loadu_ps(p + 12), a4 = _mm_loadu_ps(p + 16), a5 = _mm_loadu_ps(p + 20);
+    const __m128 x01 = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 2, 1, 0)); // f0c0 f0c1 f1c0 f1c1
+    const __m128 y01 = _mm_shuffle_ps(a3, a4, _MM_SHUFFLE(3, 2, 1, 0)); // f2c0 f2c1 f3c0 f3c1
+    const __m128 x23 = _mm_shuffle_ps(a0, a2, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 y23 = _mm_shuffle_ps(a3, a5, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 x45 = _mm_shuffle_ps(a1, a2, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 y45 = _mm_shuffle_ps(a4, a5, _MM_SHUFFLE(3, 2, 1, 0));
+    ch[0] = _mm_shuffle_ps(x01, y01, _MM_SHUFFLE(2, 0, 2, 0));
+    ch[1] = _mm_shuffle_ps(x01, y01, _MM_SHUFFLE(3, 1, 3, 1));
+    ch[2] = _mm_shuffle_ps(x23, y23, _MM_SHUFFLE(2, 0, 2, 0));
+    ch[3] = _mm_shuffle_ps(x23, y23, _MM_SHUFFLE(3, 1, 3, 1));
+    ch[4] = _mm_shuffle_ps(x45, y45, _MM_SHUFFLE(2, 0, 2, 0));
+    ch[5] = _mm_shuffle_ps(x45, y45, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+inline __m128 mixVector(const __m128 ch[6], const TMixPlan &plan, int o)
+{
+    if (plan.count[o] == 0)
+        return _mm_setzero_ps();
+    __m128 acc = _mm_mul_ps(_mm_set1_ps(plan.coeff[o][0]), ch[plan.index[o][0]]);
+    for (int k = 1; k < plan.count[o]; ++k)
+        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_set1_ps(plan.coeff[o][k]), ch[plan.index[o][k]]));
+    return acc;
+}
+
+void mixInterleavedRow(const float *src, float *dst, std::size_t n, const TMixPlan &plan)
+{
+    if (plan.inCount != 6 || plan.outCount > 2) {
+        mixInterleavedPlain(src, dst, n, plan);
+        return;
+    }
+    std::size_t f = 0;
+    __m128 ch[6];
+    for (; f + 4 <= n; f += 4) {
+        splitSix(src + f * 6, ch);
+        const __m128 l = mixVector(ch, plan, 0);
+        if (plan.outCount == 1) {
+            _mm_storeu_ps(dst + f, l);
+        } else {
+            const __m128 r = mixVector(ch, plan, 1);
+            _mm_storeu_ps(dst + 2 * f, _mm_unpacklo_ps(l, r));
+            _mm_storeu_ps(dst + 2 * f + 4, _mm_unpackhi_ps(l, r));
+        }
+    }
+    mixInterleavedPlain(src + f * 6, dst + f * plan.outCount, n - f, plan);
+}
+
+constexpr TSampleKernels kSse2{"sse2",      s16ToF32Row, s24ToF32Row,  f32ToS16Row,
+                               f32ToS24Row, scaleRow,    clampRow,     softLimitRow,
+                               mixRow,      gainS16Row,  mixInterleavedRow};
 
 } // namespace
 

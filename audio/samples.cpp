@@ -11,6 +11,7 @@
 #include "audio/sample_kernels_p.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace zel::audio {
@@ -118,9 +119,20 @@ void ApplyGain(const TSampleKernels &k, ESampleType type, const TChannelRef *cha
     alignas(32) float row[kBlock * 8];
     const int size = SampleTypeSize(type);
     if (isSlotInterleaved(channels, count, size)) {
-        // Whole frames are one contiguous row of samples.
+        // Whole frames are one contiguous row of samples; aligned floats are
+        // worked on where they are.
         std::uint8_t *base = channels[0].data;
         const std::size_t total = frames * static_cast<std::size_t>(count);
+        if (type == ESampleType::F32 && reinterpret_cast<std::uintptr_t>(base) % alignof(float) == 0) {
+            auto *x = reinterpret_cast<float *>(base);
+            for (std::size_t at = 0; at < total; at += kBlock * 8)
+                limit(k, type, x + at, std::min(kBlock * 8, total - at), gain, law);
+            return;
+        }
+        if (type == ESampleType::S16 && law == EGainLaw::HardClip) {
+            k.GainS16(base, total, gain);
+            return;
+        }
         for (std::size_t at = 0; at < total; at += kBlock * 8) {
             const std::size_t n = std::min(kBlock * 8, total - at);
             toF32(k, type, base + at * size, row, n);
@@ -145,76 +157,62 @@ void MixChannels(const TSampleKernels &k, ESampleType inType, const TConstChanne
 {
     if (inCount < 1 || outCount < 1 || inCount > kMaxMixChannels || outCount > kMaxMixChannels || frames == 0)
         return;
-    alignas(32) float planes[kMaxMixChannels][kBlock];
-    alignas(32) float mixed[kMaxMixChannels][kBlock];
-    alignas(32) float row[kMaxMixChannels * kBlock];
-    const int inSize = SampleTypeSize(inType), outSize = SampleTypeSize(outType);
-    const bool inSlots = isSlotInterleaved(in, inCount, inSize);
-    const bool outSlots = isSlotInterleaved(out, outCount, outSize);
-
-    // Each output row keeps only its non-zero coefficients, in ascending
-    // input order; a row without any is silence.
-    const float *rowPlanes[kMaxMixChannels][kMaxMixChannels];
-    float rowCoeffs[kMaxMixChannels][kMaxMixChannels];
-    int rowCount[kMaxMixChannels];
+    // Each output keeps only its non-zero coefficients, in ascending input
+    // order; an output without any is silence.
+    TMixPlan plan;
+    plan.inCount = inCount;
+    plan.outCount = outCount;
     bool used[kMaxMixChannels] = {};
     for (int o = 0; o < outCount; ++o) {
-        rowCount[o] = 0;
         for (int c = 0; c < inCount; ++c) {
             const float m = matrix[o * inCount + c];
             if (m != 0.0f) {
-                rowPlanes[o][rowCount[o]] = planes[c];
-                rowCoeffs[o][rowCount[o]++] = m;
+                plan.index[o][plan.count[o]] = c;
+                plan.coeff[o][plan.count[o]++] = m;
                 used[c] = true;
             }
         }
     }
+    const int inSize = SampleTypeSize(inType), outSize = SampleTypeSize(outType);
+    alignas(32) static thread_local float row[kMaxMixChannels * kBlock];
+    alignas(32) static thread_local float mixed[kMaxMixChannels * kBlock];
 
+    if (isSlotInterleaved(in, inCount, inSize) && isSlotInterleaved(out, outCount, outSize)) {
+        // Frames in, frames out: one contiguous conversion each way around
+        // the interleaved mix.
+        for (std::size_t at = 0; at < frames; at += kBlock) {
+            const std::size_t n = std::min(kBlock, frames - at);
+            toF32(k, inType, in[0].data + at * in[0].stride, row, n * inCount);
+            k.MixInterleavedF32(row, mixed, n, plan);
+            fromF32(k, outType, mixed, out[0].data + at * out[0].stride, n * outCount);
+        }
+        return;
+    }
+
+    // Any other layout goes channel by channel through planes.
+    float *planes[kMaxMixChannels];
+    for (int c = 0; c < inCount; ++c)
+        planes[c] = row + c * kBlock;
+    const float *rowPlanes[kMaxMixChannels][kMaxMixChannels];
+    for (int o = 0; o < outCount; ++o) {
+        for (int j = 0; j < plan.count[o]; ++j)
+            rowPlanes[o][j] = planes[plan.index[o][j]];
+    }
     for (std::size_t at = 0; at < frames; at += kBlock) {
         const std::size_t n = std::min(kBlock, frames - at);
-        if (inSlots) {
-            toF32(k, inType, in[0].data + at * in[0].stride, row, n * inCount);
-            for (int c = 0; c < inCount; ++c) {
-                if (!used[c])
-                    continue;
-                for (std::size_t i = 0; i < n; ++i)
-                    planes[c][i] = row[i * inCount + c];
-            }
-        } else {
-            for (int c = 0; c < inCount; ++c) {
-                if (used[c])
-                    loadChannel(k, inType, in[c].data, in[c].stride, at, planes[c], n);
-            }
+        for (int c = 0; c < inCount; ++c) {
+            if (used[c])
+                loadChannel(k, inType, in[c].data, in[c].stride, at, planes[c], n);
         }
         for (int o = 0; o < outCount; ++o) {
-            if (rowCount[o] > 0)
-                k.MixF32(rowPlanes[o], rowCoeffs[o], rowCount[o], mixed[o], n);
+            float *dst = mixed + o * kBlock;
+            if (plan.count[o] > 0)
+                k.MixF32(rowPlanes[o], plan.coeff[o], plan.count[o], dst, n);
             else
-                std::fill(mixed[o], mixed[o] + n, 0.0f);
-        }
-        if (outSlots) {
-            for (int o = 0; o < outCount; ++o) {
-                for (std::size_t i = 0; i < n; ++i)
-                    row[i * outCount + o] = mixed[o][i];
-            }
-            fromF32(k, outType, row, out[0].data + at * out[0].stride, n * outCount);
-        } else {
-            for (int o = 0; o < outCount; ++o)
-                storeChannel(k, outType, mixed[o], out[o].data, out[o].stride, at, n);
+                std::fill(dst, dst + n, 0.0f);
+            storeChannel(k, outType, dst, out[o].data, out[o].stride, at, n);
         }
     }
-}
-
-void ApplyGain(ESampleType type, const TChannelRef *channels, int count, std::size_t frames, float gain,
-               EGainLaw law)
-{
-    ApplyGain(ActiveSampleKernels(), type, channels, count, frames, gain, law);
-}
-
-void MixChannels(ESampleType inType, const TConstChannelRef *in, int inCount, ESampleType outType,
-                 const TChannelRef *out, int outCount, const float *matrix, std::size_t frames)
-{
-    MixChannels(ActiveSampleKernels(), inType, in, inCount, outType, out, outCount, matrix, frames);
 }
 
 } // namespace zel::audio

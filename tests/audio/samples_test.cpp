@@ -77,6 +77,12 @@ TEST(SampleKernels, IntegerToFloatRowsMatchThePlainRows)
             plain.S24ToF32(src.data(), a.data(), n);
             k->S24ToF32(src.data(), b.data(), n);
             EXPECT_EQ(0, std::memcmp(a.data(), b.data(), (n + 1) * 4)) << k->name << " s24 n=" << n;
+            for (float gain : {0.70794576f, 1.41253757f, 3.0f}) {
+                std::vector<std::uint8_t> x(src.begin(), src.begin() + 2 * n + 1), y = x;
+                plain.GainS16(x.data() + 1, n, gain);
+                k->GainS16(y.data() + 1, n, gain);
+                EXPECT_EQ(x, y) << k->name << " gain n=" << n;
+            }
         }
     }
 }
@@ -127,6 +133,45 @@ TEST(SampleKernels, MixRowsMatchThePlainRow)
                 SampleKernelsPlain().MixF32(planes, coeffs, count, a.data(), n);
                 k->MixF32(planes, coeffs, count, b.data(), n);
                 EXPECT_EQ(0, std::memcmp(a.data(), b.data(), n * 4)) << k->name << " n=" << n << " c=" << count;
+            }
+        }
+    }
+}
+
+TEST(SampleKernels, InterleavedMixRowsMatchThePlainRow)
+{
+    const std::vector<float> src = testFloats(6 * 1100);
+    // 5.1 to stereo and mono (the vector forms), 3.0 to stereo (their
+    // fallback), an output without coefficients, and a coefficient of zero.
+    struct Case {
+        int in, out;
+        std::vector<float> matrix;
+    };
+    const Case cases[] = {
+        {6, 2, {1, 0, 0.70710677f, 0, 0.70710677f, 0, 0, 1, 0.70710677f, 0, 0, 0.70710677f}},
+        {6, 1, {0.70710677f, 0.70710677f, 1, 0, 0.5f, 0.5f}},
+        {6, 2, {0, 0, 0, 0, 0, 0, 0.25f, -1, 3, 0.5f, 0.125f, 2}},
+        {3, 2, {1, 0, 0.70710677f, 0, 1, 0.70710677f}},
+    };
+    for (const Case &c : cases) {
+        TMixPlan plan;
+        plan.inCount = c.in;
+        plan.outCount = c.out;
+        for (int o = 0; o < c.out; ++o) {
+            for (int i = 0; i < c.in; ++i) {
+                if (c.matrix[o * c.in + i] != 0.0f) {
+                    plan.index[o][plan.count[o]] = i;
+                    plan.coeff[o][plan.count[o]++] = c.matrix[o * c.in + i];
+                }
+            }
+        }
+        for (const TSampleKernels *k : vectorTables()) {
+            for (std::size_t n : kLengths) {
+                std::vector<float> a(n * c.out, 7.0f), b(n * c.out, 7.0f);
+                SampleKernelsPlain().MixInterleavedF32(src.data(), a.data(), n, plan);
+                k->MixInterleavedF32(src.data(), b.data(), n, plan);
+                EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * 4))
+                    << k->name << " n=" << n << " " << c.in << " to " << c.out;
             }
         }
     }
