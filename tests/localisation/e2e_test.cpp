@@ -36,13 +36,15 @@ protected:
         opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    Outcome run(const QStringList &args)
+    Outcome run(const QStringList &args, const QString &locale = QStringLiteral("en_US.UTF-8"))
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZEL_OPENER", prefix.filePath("opener.sh"));
         env.insert("ZEL_WEB_HOST", "127.0.0.1");
-        env.insert("LC_ALL", "en_US.UTF-8");
+        env.remove("LANG");
+        env.remove("LC_MESSAGES");
+        env.insert("LC_ALL", locale);
         p.setProcessEnvironment(env);
         p.start(program + "/zelstart", args);
         Outcome r;
@@ -114,6 +116,12 @@ TEST_F(LanguageE2E, FrenchWindowAndTheSameWebPages)
     ASSERT_TRUE(english.contains("?from=starter_v5")) << english.toStdString();
     ASSERT_EQ(run({"--language", "STARTER_France.ini", "--task", "CREATEISO"}).code, 0);
     EXPECT_EQ(openerLog(), english);
+
+    // "auto" takes the file of the user's locale, which is the French one.
+    ASSERT_EQ(run({"--language", "auto", "--screenshot", prefix.scratch("auto.png")}, "fr_FR.UTF-8").code, 0);
+    EXPECT_EQ(QImage(prefix.scratch("auto.png")), frImage);
+    ASSERT_EQ(run({"--language", "auto", "--screenshot", prefix.scratch("auto_de.png")}, "de_DE.UTF-8").code, 0);
+    EXPECT_EQ(QImage(prefix.scratch("auto_de.png")), en);
 
     const Outcome missing = run({"--language", "STARTER_Nowhere.ini", "--screenshot", prefix.scratch("m.png")});
     EXPECT_EQ(missing.code, 0);
