@@ -8,6 +8,28 @@ namespace zel::launcher {
 
 using namespace zel::localisation;
 
+namespace {
+// What the window's tray updater shows through the in-code lookup: its
+// balloons and the lines of its popup.
+const char *const kTrayTexts[] = {
+    "Zel Software Updater",
+    "Checking for a new %s version...",
+    "No active connection found",
+    "Please, verify your internet connection or firewall settings",
+    "You have the last %s version available",
+    "Click here to change your update setting",
+    "Options",
+    "Retry",
+    "Choose your update period:",
+    "On every use",
+    "Once a week",
+    "Once a month",
+    "{soft_name,soft_version}{soft_name} : You have the last version ({soft_version})",
+    "{soft_name,soft_version}{soft_name} : A new version ({soft_version}) is available",
+    "Download...",
+};
+} // namespace
+
 void defineLocaliser1(TLocaliser *L, const QStringList &windowTexts)
 {
     L->set_revision(6);
@@ -18,9 +40,13 @@ void defineLocaliser1(TLocaliser *L, const QStringList &windowTexts)
     L->set_auto_load(false);
     L->prop_list()->SetDefaultProps();
 
-    // Every text the launcher shows from code, at the current revision.
+    // Every text the launcher shows from code, at the current revision:
+    // the catalogue's, the window's and its tray updater's.
     QStringList texts = StarterCatalogueTexts();
-    for (const QString &t : windowTexts) {
+    QStringList more = windowTexts;
+    for (const char *t : kTrayTexts)
+        more << QString::fromUtf8(t);
+    for (const QString &t : more) {
         if (!texts.contains(t))
             texts << t;
     }

@@ -92,6 +92,7 @@ TEST_F(WindowLanguageTest, FrenchTilesDockAndBalloons)
     EXPECT_TRUE(form->IL_Main->Items().at(0).Hint.startsWith("<B>Données :</B>"));
     EXPECT_EQ(form->Img_Background->Hint(), QString("Visiter le site web de Zel..."));
     EXPECT_EQ(form->AdvReflectionImage17->Hint(), QString("Fermer le lanceur Discwright"));
+    EXPECT_EQ(localisation::in_code_lookup("Once a week"), QString("Une fois par semaine")); // the tray's
 
     // The balloon of a tile: its caption and its description, in French.
     framework::TGlowButton *tile = nullptr;
