@@ -44,9 +44,8 @@ void TSoftwareObject::StopWorker()
     if (!worker)
         return;
     WebUpdaterThread = nullptr;
-    if (TZelTrayUpdater *tray = TZelTrayUpdater::Active())
-        tray->HitSenderModule.Abort();
     worker->Terminate();
+    worker->abortTransfers();
     worker->WaitFor();
     // The worker's own end hand-over sees it gone and does nothing.
     delete worker;
@@ -101,6 +100,12 @@ QString TSoftwareObject::WebHit() const
 TWebUpdateRequester::TWebUpdateRequester(TSoftwareObject *AParent)
     : framework::TThread(true), Parent(AParent), m_tray(TZelTrayUpdater::Active())
 {
+}
+
+void TWebUpdateRequester::abortTransfers()
+{
+    if (m_tray)
+        m_tray->HitSenderModule.Abort();
 }
 
 void TWebUpdateRequester::NotifyUpdateCheckStarted(QObject *Sender)

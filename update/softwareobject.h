@@ -76,6 +76,10 @@ public:
     /// The status code of the update page request.
     qint32 FReasonCode = 0;
 
+    /// Ends the worker's transfer in progress and fails its later ones (the
+    /// client stays aborted: this is for shutdown). Any thread.
+    void abortTransfers();
+
 protected:
     void Execute() override;
 
