@@ -6,8 +6,8 @@
 #include "update/trayupdater.h"
 #include "update/updatepage.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace zel::update {
 
@@ -142,9 +142,10 @@ void TWebUpdateRequester::NotifyHitSent(bool Success, const QString &ServerRespo
 
 void TWebUpdateRequester::Execute()
 {
-    // The idle scheduling class: the check never competes with the program.
-    sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    // The lowest priority of the normal class for this thread alone: the
+    // check never competes with the program, and still gets the moments it
+    // needs to stop at shutdown on a busy machine.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 
     NotifyUpdateCheckStarted(Parent);
     if (!m_tray) {
@@ -202,7 +203,9 @@ void TWebUpdateRequester::sendHit()
     HttpClient &http = m_tray->HitSenderModule;
     http.AllowCookies = false;
     http.ProtocolVersion = HttpClient::Version::Http11;
-    const QString url = Parent->WebHit();
+    // A stopped worker does not read the whole executable for a checksum
+    // that it will not send.
+    const QString url = Terminated() ? QString() : Parent->WebHit();
     if (Terminated() || url.isEmpty() || !m_tray->SendHits()) {
         NotifyHitSent(false, FReasonPhrase);
         return;
