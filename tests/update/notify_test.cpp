@@ -100,7 +100,7 @@ TEST_F(NotifyFixture, BalloonsBecomeNotificationsAndTheirActionOpensThePopup)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tray->MainFrame->widget()->isVisible(); }, 5000));
     EXPECT_EQ(tray->MainFrameLabel->anchors(), (QStringList{"SHOWOPTIONS", "RETRY"}));
     // Showing the popup takes the notification away.
-    EXPECT_FALSE(fake.closed.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fake.closed.isEmpty(); }, 3000));
 }
 
 #include "notify_test.moc"
