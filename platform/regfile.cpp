@@ -414,7 +414,8 @@ private:
             return true;
         }
         if (m_inRemoved) {
-            error(QStringLiteral("value in a deleted key"));
+            error(m_inUsers ? QStringLiteral("HKEY_USERS holds no values of its own")
+                            : QStringLiteral("value in a deleted key"));
             return true;
         }
         RegFileValue value;
@@ -507,10 +508,15 @@ private:
         QString why;
         const auto parsed = regParseKeyName(name.toString(), &why);
         if (!parsed) {
-            // [HKEY_USERS] alone names no key of its own: nothing to do.
-            if (regSplitPath(name.toString()).size() == 1 && regSplitPath(name.toString()).first().toUpper()
-                                                                 == QLatin1String("HKEY_USERS"))
+            // [HKEY_USERS] alone (editors write it before the profiles) names
+            // no key that could hold values: nothing to do.
+            const QStringView bare = name.trimmed();
+            if (!key.remove && (bare.compare(u"HKEY_USERS", Qt::CaseInsensitive) == 0
+                                || bare.compare(u"HKU", Qt::CaseInsensitive) == 0)) {
+                m_skipping = false;
+                m_inKey = m_inRemoved = m_inUsers = true;
                 return true;
+            }
             error(why + QStringLiteral(" (its values are skipped)"));
             return true;
         }
@@ -520,7 +526,7 @@ private:
             error(QStringLiteral("a root key cannot be deleted"));
             return true;
         }
-        m_skipping = false;
+        m_skipping = m_inUsers = false;
         m_inKey = true;
         m_inRemoved = key.remove;
         QString sinkError;
@@ -599,6 +605,7 @@ private:
     bool m_eightBit = false;
     bool m_inKey = false;
     bool m_inRemoved = false;
+    bool m_inUsers = false; // in the bare [HKEY_USERS] section
     bool m_skipping = false; // inside a section whose key line was faulty
 };
 

@@ -116,7 +116,7 @@ bool isAccessFailure(int rc)
 {
     const int primary = rc & 0xFF;
     return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM
-           || primary == SQLITE_AUTH || (rc == SQLITE_IOERR_ACCESS);
+           || primary == SQLITE_AUTH || rc == SQLITE_IOERR_ACCESS;
 }
 
 // Retries a step that can meet a lock the busy handler does not wait for

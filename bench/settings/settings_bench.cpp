@@ -1,5 +1,5 @@
 // The launcher's per-click cost: LoadFromRegistry of the suite settings (read
-// every value, then write all 85 back in the same transaction), against
+// every value from a snapshot; a key in its stored form is not written back), against
 // QSettings reading and writing the same 85 values to an INI file. Both run in
 // the same process on the same disk; the ratios are printed at the end.
 

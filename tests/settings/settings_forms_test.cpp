@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -317,6 +318,48 @@ TEST(RegistryForm, BusyStoreFailsWithoutWriting)
     EXPECT_TRUE(s.LoadFromRegistry());
     expectValues(s, kCases[1]);
     registry->setBusyTimeout(30000);
+}
+
+QStringList g_debugOutput;
+
+void captureDebugOutput(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (QByteArray(context.category) == "zel.debugoutput")
+        g_debugOutput.append(text);
+}
+
+// A store that cannot be written (here one a newer program made, which this
+// one only reads) still loads; nothing is written, and the debugger output
+// says that changes cannot be saved.
+TEST(RegistryForm, ReadOnlyStoreLoadsAndSaysChangesCannotBeSaved)
+{
+    zel::test::TempPrefix prefix;
+    const QString file = zel::platform::prefixPath(QStringLiteral("registry.db"));
+    {
+        auto own = zel::platform::Registry::openFile(file);
+        ASSERT_TRUE(own);
+        own->openKey(RegRoot::CurrentUser, kKey, zel::platform::RegAccess::Create)
+            .writeString(QStringLiteral("Label"), QStringLiteral("from the store"));
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebugOutput);
+    QLoggingCategory::setFilterRules(QStringLiteral("zel.debugoutput.debug=true"));
+    g_debugOutput.clear();
+    const QList<RegValue> before = dumpKey();
+    SampleSettings s;
+    EXPECT_TRUE(s.LoadFromRegistry());
+    EXPECT_FALSE(s.SaveToRegistry());
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s.property("Label").toString(), QStringLiteral("from the store"));
+    EXPECT_EQ(dumpKey(), before);
+    ASSERT_EQ(g_debugOutput.size(), 1);
+    EXPECT_TRUE(g_debugOutput.first().contains(file)) << g_debugOutput.first().toStdString();
+    EXPECT_TRUE(g_debugOutput.first().contains("changes cannot be saved")) << g_debugOutput.first().toStdString();
 }
 
 struct BooleanCase {

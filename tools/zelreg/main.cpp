@@ -310,8 +310,8 @@ int exportTree(Registry &registry, QStringList args)
     if (!exportRegTree(registry, key->root, key->path, out, format, systemAnsiCodePage(), &why, &missing)) {
         out.cancelWriting();
         print(stderr, missing ? QStringLiteral("zelreg: key not found: %1").arg(args[0])
-                              : QStringLiteral("zelreg: cannot export %1 to %2 (it is left as it was): %3")
-                                    .arg(args[0], args[1], why));
+                              : QStringLiteral("zelreg: cannot export %1: %2 (%3 is unchanged)")
+                                    .arg(args[0], why, args[1]));
         return kFailed;
     }
     if (!out.commit()) {
