@@ -84,10 +84,10 @@ int TAudioIO::Submit_buffer(QObject *Sender, std::uint8_t *audio_data, int n_sam
         growTo(Fsample_count + n_samples);
         const int size = sample_size();
         const int frame = size * Count();
-        if (slotInterleaved()) {
+        if (n_samples > 0 && slotInterleaved()) {
             std::memcpy(Finterleaved_audio_data + static_cast<std::ptrdiff_t>(Fsample_count) * frame, audio_data,
                         static_cast<std::size_t>(n_samples) * frame);
-        } else {
+        } else if (n_samples > 0) {
             for (int i = 0; i < Count(); ++i) {
                 TAudioChannelBase *ch = Channels(i);
                 if (!ch->Fsample_buffer)

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
+#include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,16 +238,29 @@ bool TWavWriter::Open(const std::string &path, ESampleType type, int channels, s
         return false;
     }
     m_path = path;
-    std::string pattern = path + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0 || !(m_file = ::fdopen(fd, "wb"))) {
-        if (fd >= 0)
-            ::close(fd);
+    // A new file beside the target (same file system, so the rename is
+    // atomic), created with the usual mode less the umask.
+    int fd = -1;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(random()));
+        m_partPath = path + suffix;
+        fd = ::open(m_partPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
         error = "cannot create " + path + ": " + std::strerror(errno);
+        m_partPath.clear();
         return false;
     }
-    ::fchmod(fd, 0644);
-    m_partPath = pattern;
+    if (!(m_file = ::fdopen(fd, "wb"))) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        Abort();
+        return false;
+    }
     const int size = SampleTypeSize(type);
     m_blockAlign = channels * size;
     m_dataBytes = 0;

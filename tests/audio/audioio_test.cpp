@@ -203,6 +203,7 @@ TEST(AudioIO, RefusedCountsChangeNothing)
     EXPECT_FALSE(io.SetConsumedSamples(-1));
     EXPECT_FALSE(io.SetConsumedSamples(11));
     EXPECT_EQ(io.Submit_buffer(nullptr, nullptr, 5), 0);
+    EXPECT_EQ(io.Submit_buffer(nullptr, nullptr, 0), 0); // nothing to append
     EXPECT_EQ(io.Submit_buffer(nullptr, reinterpret_cast<std::uint8_t *>(frames.data()), -1), 0);
     EXPECT_EQ(io.FillSamples(-3), 10);
     EXPECT_FALSE(io.AllocateBuffers(-1));

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace zel::audio {
@@ -52,6 +53,12 @@ std::vector<std::uint8_t> randomBytes(std::size_t n, unsigned seed)
     const std::uint8_t edges[] = {0x00, 0x80, 0xFF, 0x7F, 0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x00};
     std::memcpy(b.data(), edges, std::min(sizeof edges, n));
     return b;
+}
+
+// Bit-for-bit equality of two float rows (NaN included).
+bool sameBits(const std::vector<float> &a, const std::vector<float> &b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * 4) == 0);
 }
 
 // Odd lengths reach every vector tail.
@@ -113,7 +120,7 @@ TEST(SampleKernels, FloatRowsMatchThePlainRows)
                 std::vector<float> x(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(n)), y = x;
                 p(x.data(), n);
                 v(y.data(), n);
-                EXPECT_EQ(0, std::memcmp(x.data(), y.data(), n * 4)) << k->name << " n=" << n;
+                EXPECT_TRUE(sameBits(x, y)) << k->name << " n=" << n;
             }
         }
     }
@@ -132,7 +139,7 @@ TEST(SampleKernels, MixRowsMatchThePlainRow)
                 std::vector<float> a(n), b(n);
                 SampleKernelsPlain().MixF32(planes, coeffs, count, a.data(), n);
                 k->MixF32(planes, coeffs, count, b.data(), n);
-                EXPECT_EQ(0, std::memcmp(a.data(), b.data(), n * 4)) << k->name << " n=" << n << " c=" << count;
+                EXPECT_TRUE(sameBits(a, b)) << k->name << " n=" << n << " c=" << count;
             }
         }
     }
@@ -170,8 +177,7 @@ TEST(SampleKernels, InterleavedMixRowsMatchThePlainRow)
                 std::vector<float> a(n * c.out, 7.0f), b(n * c.out, 7.0f);
                 SampleKernelsPlain().MixInterleavedF32(src.data(), a.data(), n, plan);
                 k->MixInterleavedF32(src.data(), b.data(), n, plan);
-                EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * 4))
-                    << k->name << " n=" << n << " " << c.in << " to " << c.out;
+                EXPECT_TRUE(sameBits(a, b)) << k->name << " n=" << n << " " << c.in << " to " << c.out;
             }
         }
     }
@@ -380,6 +386,41 @@ TEST(MixChannels, PlanarAndScatteredChannelsGiveTheInterleavedResult)
         // c holds right before left.
         EXPECT_EQ(0, std::memcmp(&a[f * 4], &c[f * 4 + 2], 2)) << f;
         EXPECT_EQ(0, std::memcmp(&a[f * 4 + 2], &c[f * 4], 2)) << f;
+    }
+}
+
+TEST(MixChannels, ThreadsMixingAtOnceGetWhatOneThreadGets)
+{
+    // Each call keeps its scratch rows per thread and the kernel table is
+    // chosen once, so concurrent calls on separate buffers do not meet.
+    const std::size_t frames = 2000;
+    const std::vector<std::uint8_t> in = makeFrames(ESampleType::S24, 6, frames);
+    const std::uint8_t defs[6] = {0, 1, 2, 3, 4, 5};
+    const std::vector<double> m = DownmixMatrix(defs, 6, EDownmixTarget::Stereo, true);
+    const std::vector<float> mf(m.begin(), m.end());
+    const auto mix = [&](std::vector<std::uint8_t> &out) {
+        TConstChannelRef inRefs[6];
+        for (int c = 0; c < 6; ++c)
+            inRefs[c] = {in.data() + c * 3, 18};
+        out.assign(frames * 6, 0);
+        const TChannelRef outRefs[2] = {{out.data(), 6}, {out.data() + 3, 6}};
+        MixChannels(ESampleType::S24, inRefs, 6, ESampleType::S24, outRefs, 2, mf.data(), frames);
+        ApplyGain(ESampleType::S24, outRefs, 2, frames, 0.5f, EGainLaw::SoftLimit);
+    };
+    std::vector<std::uint8_t> want;
+    mix(want);
+    for (int threads : {1, 2, 4}) {
+        std::vector<std::vector<std::uint8_t>> got(threads);
+        std::vector<std::thread> pool;
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                for (int round = 0; round < 20; ++round)
+                    mix(got[t]);
+            });
+        for (std::thread &th : pool)
+            th.join();
+        for (const auto &g : got)
+            EXPECT_EQ(g, want) << threads;
     }
 }
 
