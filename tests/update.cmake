@@ -18,6 +18,4 @@ set_target_properties(test_update_check PROPERTIES OUTPUT_NAME ZelStart
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/update_check)
 zel_embed_version_resource(test_update_check FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0.0.12
   STRINGS "FileVersion=5.0.0.12")
-if(TARGET zelstart)
-  add_dependencies(test_update_check zelstart)
-endif()
+add_dependencies(test_update_check zelstart)
