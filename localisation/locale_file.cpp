@@ -53,24 +53,46 @@ void TLocale_file::markModified()
         m_owner->SetModified();
 }
 
-#define ZEL_LOCALE_SETTER(setter, field, type) \
-    void TLocale_file::setter(type v)          \
-    {                                          \
-        if (field == v)                        \
-            return;                            \
-        field = v;                             \
-        markModified();                        \
-    }
+void TLocale_file::set_translation_date(const QDateTime &v)
+{
+    setMarked(m_translationDate, v);
+}
 
-ZEL_LOCALE_SETTER(set_translation_date, m_translationDate, const QDateTime &)
-ZEL_LOCALE_SETTER(set_email, m_email, const QString &)
-ZEL_LOCALE_SETTER(set_english_language_name, m_englishName, const QString &)
-ZEL_LOCALE_SETTER(set_comment, m_comment, const QString &)
-ZEL_LOCALE_SETTER(set_translator_name, m_translatorName, const QString &)
-ZEL_LOCALE_SETTER(set_code_page, m_codePage, int)
-ZEL_LOCALE_SETTER(set_LCID, m_lcid, platform::LCID)
-ZEL_LOCALE_SETTER(set_localised_language_name, m_localisedName, const QString &)
-#undef ZEL_LOCALE_SETTER
+void TLocale_file::set_email(const QString &v)
+{
+    setMarked(m_email, v);
+}
+
+void TLocale_file::set_english_language_name(const QString &v)
+{
+    setMarked(m_englishName, v);
+}
+
+void TLocale_file::set_comment(const QString &v)
+{
+    setMarked(m_comment, v);
+}
+
+void TLocale_file::set_translator_name(const QString &v)
+{
+    setMarked(m_translatorName, v);
+}
+
+void TLocale_file::set_code_page(int v)
+{
+    setMarked(m_codePage, v);
+}
+
+void TLocale_file::set_LCID(platform::LCID v)
+{
+    setMarked(m_lcid, v);
+}
+
+void TLocale_file::set_localised_language_name(const QString &v)
+{
+    setMarked(m_localisedName, v);
+}
+
 
 void TLocale_file::set_flag_file(const QString &v)
 {

@@ -100,6 +100,15 @@ public:
 
 private:
     void markModified();
+    /// Stores a header field and marks the owner modified when it changed.
+    template <class T>
+    void setMarked(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        markModified();
+    }
 
     TLocaliser *m_owner;
     QDateTime m_translationDate;
