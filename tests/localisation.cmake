@@ -31,4 +31,4 @@ zel_add_test(test_localisation_e2e
   QT DISPLAY
   TIMEOUT 120)
 set_tests_properties(test_localisation_e2e PROPERTIES RESOURCE_LOCK x11)
-add_dependencies(test_localisation_e2e zelstart zel_language_files)
+add_dependencies(test_localisation_e2e zelstart zellocale zel_language_files)

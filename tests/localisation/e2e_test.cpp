@@ -1,7 +1,8 @@
 // The real zelstart, copied with its "Lang" folder into a folder of its
 // own, under the shared display: "/co" writes the original file beside it
 // (or says that it cannot), and --language shows the French window and
-// opens the same web pages as in English.
+// opens the same web pages as in English; and zellocale as a translator
+// runs it.
 #include "support/temp_prefix.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -126,4 +128,76 @@ TEST_F(LanguageE2E, FrenchWindowAndTheSameWebPages)
     const Outcome missing = run({"--language", "STARTER_Nowhere.ini", "--screenshot", prefix.scratch("m.png")});
     EXPECT_EQ(missing.code, 0);
     EXPECT_TRUE(missing.err.contains("no language file STARTER_Nowhere.ini"));
+}
+
+namespace {
+
+/// zellocale as a translator runs it, in a folder of its own.
+struct ToolRun {
+    int code = -1;
+    QString out, err;
+};
+
+ToolRun zellocale(const QString &folder, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(qEnvironmentVariable("ZEL_BIN_DIR") + "/zellocale", args);
+    ToolRun r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return r;
+    }
+    r.code = p.exitCode();
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Zellocale, ATranslatorsRoundOfWork)
+{
+    const zel::test::TempPrefix prefix;
+    const QString work = prefix.scratch("work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    EXPECT_EQ(zellocale(work, {"original"}).code, 0);
+    EXPECT_TRUE(bytesOf(work + "/STARTER_original.ini").startsWith("\xFF\xFE[\0O\0r\0i\0g\0"));
+
+    const ToolRun created = zellocale(work, {"new", "1031"});
+    ASSERT_EQ(created.code, 0) << created.err.toStdString();
+    EXPECT_TRUE(QFile::exists(work + "/STARTER_Germany.ini"));
+    const ToolRun counted = zellocale(work, {"stats", "STARTER_Germany.ini"});
+    EXPECT_EQ(counted.code, 0);
+    EXPECT_TRUE(counted.out.contains(QRegularExpression(": 0 up to date, [1-9][0-9]* new, 0 out of date")))
+        << counted.out.toStdString();
+
+    // The shipped French file: every string up to date, and an unedited PO
+    // round trip gives it back byte for byte.
+    const QString french = qEnvironmentVariable("ZEL_BIN_DIR") + "/Lang/STARTER_France.ini";
+    const ToolRun frenchStats = zellocale(work, {"stats", french});
+    EXPECT_TRUE(frenchStats.out.contains(" 0 new, 0 out of date, 0 unverified, 0 invalid")) << frenchStats.out.toStdString();
+    EXPECT_EQ(zellocale(work, {"export-po", french, "fr.po"}).code, 0);
+    EXPECT_TRUE(bytesOf(work + "/fr.po").contains("msgctxt \"Data\"\nmsgid \"Data\"\nmsgstr \"Donn\xC3\xA9""es\"\n"));
+    EXPECT_EQ(zellocale(work, {"import-po", "fr.po", "back.ini"}).code, 0);
+    EXPECT_EQ(bytesOf(work + "/back.ini"), bytesOf(french));
+
+    // Failures say so and answer non-zero.
+    QFile blocker(work + "/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ToolRun blocked = zellocale(work, {"original", "blocked/deeper"});
+    EXPECT_EQ(blocked.code, 1);
+    EXPECT_TRUE(blocked.err.contains("cannot write the original file")) << blocked.err.toStdString();
+    EXPECT_EQ(zellocale(work, {"stats", "fr.po"}).code, 1);
+    EXPECT_EQ(zellocale(work, {"import-po", "STARTER_Germany.ini"}).code, 1);
+    EXPECT_EQ(zellocale(work, {"new", "99999"}).code, 1);
+    EXPECT_EQ(zellocale(work, {}).code, 2);
 }
