@@ -72,6 +72,7 @@ void HttpClient::Disconnect()
     if (m_handle) {
         curl_easy_cleanup(static_cast<CURL *>(m_handle));
         m_handle = nullptr;
+        m_cookiesKept = false;
     }
 }
 
@@ -93,6 +94,9 @@ HttpResponse HttpClient::perform(const std::string &url, const std::string *post
         response.error = "aborted";
         return response;
     }
+    // A handle that kept cookies is dropped when cookies are turned off.
+    if (!AllowCookies && m_cookiesKept)
+        Disconnect();
     if (!m_handle)
         m_handle = curl_easy_init();
     CURL *curl = static_cast<CURL *>(m_handle);
@@ -101,8 +105,11 @@ HttpResponse HttpClient::perform(const std::string &url, const std::string *post
         return response;
     }
     // The handle keeps its connections (and cookies) between requests;
-    // every option is set again for each one.
-    curl_easy_reset(curl);
+    // every option is set again for each one. libcurl 7.88's reset drops
+    // the list of cookie files without freeing it, so a handle that keeps
+    // cookies is not reset.
+    if (!m_cookiesKept)
+        curl_easy_reset(curl);
     Transfer transfer{&response, &limits, &m_abort};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -118,10 +125,11 @@ HttpResponse HttpClient::perform(const std::string &url, const std::string *post
     // Certificates are verified (libcurl's default, stated so that it stays).
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (AllowCookies)
+    // The cookie engine is off unless a cookie file is named.
+    if (AllowCookies) {
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
-    else
-        curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+        m_cookiesKept = true;
+    }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
@@ -133,12 +141,16 @@ HttpResponse HttpClient::perform(const std::string &url, const std::string *post
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    if (postBody) {
+    if (!postBody) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
         // The body stays alive until the transfer ends (it is the caller's).
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
     }
     const CURLcode code = curl_easy_perform(curl);
+    // The buffer lives on this stack frame only.
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;

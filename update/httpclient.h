@@ -90,6 +90,7 @@ private:
     HttpResponse perform(const std::string &url, const std::string *postBody);
 
     void *m_handle = nullptr; // CURL *
+    bool m_cookiesKept = false;
     std::atomic<bool> m_abort{false};
 };
 

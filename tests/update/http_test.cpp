@@ -183,8 +183,12 @@ TEST(HttpClient, CookiesAreNotSentBackUnlessAllowed)
     http.AllowCookies = true;
     http.Get(server.base() + "/set");
     http.Get(server.base() + "/next");
+    // Turned off again, the kept cookies go too.
+    http.AllowCookies = false;
+    http.Get(server.base() + "/next");
     const auto reqs = server.requests();
-    ASSERT_EQ(reqs.size(), 4u);
+    ASSERT_EQ(reqs.size(), 5u);
     EXPECT_EQ(reqs[1].headers.find("Cookie:"), std::string::npos);
     EXPECT_NE(reqs[3].headers.find("Cookie: session=1"), std::string::npos);
+    EXPECT_EQ(reqs[4].headers.find("Cookie:"), std::string::npos);
 }
