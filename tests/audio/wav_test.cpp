@@ -30,7 +30,7 @@ void tag(std::vector<std::uint8_t> &b, const char *id)
     b.insert(b.end(), id, id + 4);
 }
 
-struct Spec {
+struct Header {
     std::uint16_t formatTag = 1;
     std::uint16_t channels = 2;
     std::uint32_t rate = 48000;
@@ -44,7 +44,7 @@ struct Spec {
     bool junkBeforeFormat = false;
 };
 
-std::vector<std::uint8_t> makeWav(const Spec &s)
+std::vector<std::uint8_t> makeWav(const Header &s)
 {
     std::vector<std::uint8_t> b;
     tag(b, "RIFF");
@@ -86,37 +86,37 @@ TEST(WavReader, ReadsPlainFloatAndExtensibleHeaders)
 {
     struct Case {
         const char *name;
-        Spec spec;
+        Header header;
         ESampleType type;
         std::vector<std::uint8_t> definitions;
     };
-    Spec ext51;
+    Header ext51;
     ext51.extensible = true;
     ext51.channels = 6;
     ext51.mask = 0x3F;
     ext51.bits = 24;
-    Spec side;
+    Header side;
     side.extensible = true;
     side.channels = 6;
     side.mask = 0x60F;
     side.subFormat = 3;
     side.bits = 32;
-    Spec fl;
+    Header fl;
     fl.formatTag = 3;
     fl.bits = 32;
     fl.channels = 1;
     fl.junkBeforeFormat = true;
-    Spec noMask = ext51;
+    Header noMask = ext51;
     noMask.mask = 0;
     const Case cases[] = {
-        {"16-bit stereo", Spec{}, ESampleType::S16, {0, 1}},
+        {"16-bit stereo", Header{}, ESampleType::S16, {0, 1}},
         {"float mono after a padded chunk", fl, ESampleType::F32, {2}},
         {"24-bit 5.1 extensible", ext51, ESampleType::S24, {0, 1, 2, 3, 4, 5}},
         {"float 5.1 with side channels", side, ESampleType::F32, {0, 1, 2, 3, 9, 10}},
         {"extensible without a mask", noMask, ESampleType::S24, {0, 1, 2, 3, 4, 5}},
     };
     for (const Case &c : cases) {
-        const std::vector<std::uint8_t> file = makeWav(c.spec);
+        const std::vector<std::uint8_t> file = makeWav(c.header);
         TMemorySource src(file.data(), file.size());
         TWavFormat fmt;
         std::string error;
@@ -135,29 +135,29 @@ TEST(WavReader, RejectsBrokenFilesWithAReason)
         std::vector<std::uint8_t> bytes;
         const char *reason;
     };
-    Spec zero;
+    Header zero;
     zero.channels = 0;
     zero.blockAlign = 2;
-    Spec many;
+    Header many;
     many.channels = 300;
-    Spec huge;
+    Header huge;
     huge.dataSizeClaim = 0xFFFFFFF0;
-    Spec adpcm;
+    Header adpcm;
     adpcm.formatTag = 2;
-    Spec eight;
+    Header eight;
     eight.bits = 8;
-    Spec sub;
+    Header sub;
     sub.extensible = true;
     sub.subFormat = 0x55;
-    Spec align;
+    Header align;
     align.blockAlign = 3;
-    Spec partial;
+    Header partial;
     partial.dataSizeClaim = 15;
-    std::vector<std::uint8_t> truncated = makeWav(Spec{});
+    std::vector<std::uint8_t> truncated = makeWav(Header{});
     truncated.resize(truncated.size() - 5);
-    std::vector<std::uint8_t> cut = makeWav(Spec{});
+    std::vector<std::uint8_t> cut = makeWav(Header{});
     cut.resize(30);
-    std::vector<std::uint8_t> bigChunk = makeWav(Spec{});
+    std::vector<std::uint8_t> bigChunk = makeWav(Header{});
     std::memcpy(&bigChunk[16], "\xF0\xFF\xFF\x7F", 4); // fmt chunk size
     const Case cases[] = {
         {"empty", {}, "not a WAV file"},

@@ -88,12 +88,12 @@ bool settingLine(const TAudioFilterBase *filter, const QString &key, const QStri
 
 } // namespace
 
-bool ParseFilterSpec(const QString &arg, TFilterSpec &spec, std::string &error)
+bool ParseFilterChoice(const QString &arg, TFilterChoice &choice, std::string &error)
 {
     const qsizetype colon = arg.indexOf(QLatin1Char(':'));
-    spec.name = arg.left(colon).trimmed();
-    spec.settings.clear();
-    if (spec.name.isEmpty()) {
+    choice.name = arg.left(colon).trimmed();
+    choice.settings.clear();
+    if (choice.name.isEmpty()) {
         error = "--filter needs a filter name";
         return false;
     }
@@ -105,19 +105,19 @@ bool ParseFilterSpec(const QString &arg, TFilterSpec &spec, std::string &error)
             error = "filter setting '" + text(item) + "' is not KEY=VALUE";
             return false;
         }
-        spec.settings.emplace_back(item.left(eq).trimmed(), item.mid(eq + 1).trimmed());
+        choice.settings.emplace_back(item.left(eq).trimmed(), item.mid(eq + 1).trimmed());
     }
     return true;
 }
 
-bool TChain::Build(const TAudioIO &input, const std::vector<TFilterSpec> &specs, std::string &error)
+bool TChain::Build(const TAudioIO &input, const std::vector<TFilterChoice> &choices, std::string &error)
 {
     m_source.Assign(&input);
     const TAudioIO *shape = &m_source;
-    for (const TFilterSpec &spec : specs) {
-        const QString cls = resolveFilter(spec.name);
+    for (const TFilterChoice &choice : choices) {
+        const QString cls = resolveFilter(choice.name);
         if (cls.isEmpty()) {
-            error = "unknown filter '" + text(spec.name) + "' (filters: " +
+            error = "unknown filter '" + text(choice.name) + "' (filters: " +
                     text(AudioFilterFactory->ClassNames().join(QStringLiteral(", "))) + ")";
             return false;
         }
@@ -125,7 +125,7 @@ bool TChain::Build(const TAudioIO &input, const std::vector<TFilterSpec> &specs,
         stage->set_filter_name(cls);
         TAudioFilterBase *filter = stage->filter();
         TStringList lines;
-        for (const auto &[key, value] : spec.settings) {
+        for (const auto &[key, value] : choice.settings) {
             QString line;
             if (!settingLine(filter, key, value, line, error))
                 return false;

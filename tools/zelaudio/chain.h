@@ -15,13 +15,13 @@
 namespace zel::zelaudio {
 
 /// One --filter argument: a filter name and its KEY=VALUE settings.
-struct TFilterSpec {
+struct TFilterChoice {
     QString name;
     std::vector<std::pair<QString, QString>> settings;
 };
 
 /// Parses "NAME[:KEY=VALUE[,KEY=VALUE...]]"; false with a reason.
-bool ParseFilterSpec(const QString &text, TFilterSpec &spec, std::string &error);
+bool ParseFilterChoice(const QString &text, TFilterChoice &choice, std::string &error);
 
 class TChain
 {
@@ -33,7 +33,7 @@ public:
     /// Builds the stages for `input`'s shape; false with a reason for an
     /// unknown filter, setting or value, or a filter that cannot take what
     /// reaches it.
-    bool Build(const audio::TAudioIO &input, const std::vector<TFilterSpec> &specs, std::string &error);
+    bool Build(const audio::TAudioIO &input, const std::vector<TFilterChoice> &choices, std::string &error);
     /// The shape of what the chain delivers.
     const audio::TAudioIO &Output() const;
     void SetSink(TSink sink) { m_sink = std::move(sink); }

@@ -81,7 +81,7 @@ private:
 int main(int argc, char **argv)
 {
     bool quiet = false, list = false;
-    std::vector<zelaudio::TFilterSpec> specs;
+    std::vector<zelaudio::TFilterChoice> choices;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -93,11 +93,11 @@ int main(int argc, char **argv)
             const bool joined = arg.size() > 8;
             if (!joined && i + 1 >= argc)
                 return usage();
-            zelaudio::TFilterSpec spec;
+            zelaudio::TFilterChoice choice;
             std::string error;
-            if (!zelaudio::ParseFilterSpec(QString::fromLocal8Bit(joined ? argv[i] + 9 : argv[++i]), spec, error))
+            if (!zelaudio::ParseFilterChoice(QString::fromLocal8Bit(joined ? argv[i] + 9 : argv[++i]), choice, error))
                 return fail(error);
-            specs.push_back(spec);
+            choices.push_back(choice);
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -138,7 +138,7 @@ int main(int argc, char **argv)
     for (std::uint8_t d : wav.definitions)
         shape.AddChannel(d);
     zelaudio::TChain chain;
-    if (!chain.Build(shape, specs, error))
+    if (!chain.Build(shape, choices, error))
         return fail(error);
 
     const TAudioIO &out = chain.Output();
