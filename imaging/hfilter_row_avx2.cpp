@@ -38,7 +38,30 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
     const __m256i round = _mm256_set1_epi32(1 << (f.shift - 1));
     const __m128i shift = _mm_cvtsi32_si128(f.shift);
     int x = 0;
-    for (; x + 8 <= dstWidth; x += 8) {
+    if (n == 4) {
+        // Pixels x, x+1 | x+4, x+5 and x+2, x+3 | x+6, x+7: four taps each
+        // per 64 bits; one horizontal add gives x .. x+3 | x+4 .. x+7.
+        auto window = [&](int j) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j]));
+        };
+        auto pair = [&](int j) {
+            return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(window(j), window(j + 1))),
+                                           _mm_unpacklo_epi64(window(j + 4), window(j + 5)), 1);
+        };
+        for (; x + 8 <= dstWidth; x += 8) {
+            const std::int16_t* w = f.paddedWeights + static_cast<std::ptrdiff_t>(x) * 4;
+            const __m256i a = _mm256_madd_epi16(pair(0), load2(w + 16, w));
+            const __m256i b = _mm256_madd_epi16(pair(2), load2(w + 24, w + 8));
+            const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_hadd_epi32(a, b), round), shift);
+            const __m256i words = _mm256_packs_epi32(r, r);
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            const int lo = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+            const int hi = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+            std::memcpy(dst + x, &lo, 4);
+            std::memcpy(dst + x + 4, &hi, 4);
+        }
+    }
+    for (; n != 4 && x + 8 <= dstWidth; x += 8) {
         __m256i sums[4];
         for (int j = 0; j < 4; ++j) {
             const std::int16_t* sLo = src + f.start[x + j];

@@ -61,7 +61,26 @@ void hfilterRow1Padded(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
 {
     const int n = f.paddedTaps;
     int x = 0;
-    for (; x + 4 <= dstWidth; x += 4) {
+    if (n == 4) {
+        // Two pixels' four taps per multiply-add; the pairs of partial sums
+        // are added across the two registers.
+        auto window = [&](int j) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j]));
+        };
+        for (; x + 4 <= dstWidth; x += 4) {
+            const std::int16_t* w = f.paddedWeights + static_cast<std::ptrdiff_t>(x) * 4;
+            const __m128 a = _mm_castsi128_ps(_mm_madd_epi16(
+                _mm_unpacklo_epi64(window(0), window(1)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+            const __m128 b = _mm_castsi128_ps(_mm_madd_epi16(
+                _mm_unpacklo_epi64(window(2), window(3)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8))));
+            const __m128i total = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+                                                _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+            const int bytes = _mm_cvtsi128_si32(roundToBytes(total, f.shift));
+            std::memcpy(dst + x, &bytes, 4);
+        }
+    }
+    for (; n != 4 && x + 4 <= dstWidth; x += 4) {
         __m128i sums[4];
         for (int j = 0; j < 4; ++j) {
             const std::int16_t* s = src + f.start[x + j];

@@ -45,8 +45,8 @@ struct THFilterDesc {
     const std::int32_t* start = nullptr;
     const std::int16_t* weights = nullptr;
     /// Optional copy of the weights for the one-channel vector kernel, each
-    /// pixel's taps followed by zeros up to `paddedTaps` (a multiple of 8,
-    /// see PadFilterWeights); the source line then holds max(start) +
+    /// pixel's taps followed by zeros up to `paddedTaps` (4, or a multiple of
+    /// 8, see PadFilterWeights); the source line then holds max(start) +
     /// paddedTaps samples. Null: the kernel reads `weights`.
     const std::int16_t* paddedWeights = nullptr;
     int paddedTaps = 0;

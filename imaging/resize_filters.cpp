@@ -153,7 +153,8 @@ AxisFilter BuildAxisFilter(ResizeKernel kernel, int srcLen, int dstLen, int unit
 
 std::vector<std::int16_t> PadFilterWeights(const AxisFilter& f, int& paddedTaps)
 {
-    paddedTaps = (f.taps + 7) / 8 * 8;
+    // Four taps fill one 64-bit load; more go by eight.
+    paddedTaps = f.taps <= 4 ? 4 : (f.taps + 7) / 8 * 8;
     const std::size_t outputs = f.start.size();
     std::vector<std::int16_t> out(outputs * paddedTaps, 0);
     for (std::size_t i = 0; i < outputs; ++i)

@@ -57,7 +57,8 @@ struct AxisFilter {
 AxisFilter BuildAxisFilter(ResizeKernel kernel, int srcLen, int dstLen, int unit, bool evenTaps);
 
 /// The weights of a filter with each output's taps padded with zeros to a
-/// multiple of 8 (8 to 32), for the one-channel vector kernel; the padded
+/// 4 when there are at most 4, else a multiple of 8 (8 to 32), for the
+/// one-channel vector kernel; the padded
 /// tap count is stored in `paddedTaps`.
 std::vector<std::int16_t> PadFilterWeights(const AxisFilter& filter, int& paddedTaps);
 
