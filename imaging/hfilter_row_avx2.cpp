@@ -25,6 +25,19 @@ inline __m256i load2(const std::int16_t* hi, const std::int16_t* lo)
                                reinterpret_cast<const __m128i*>(lo));
 }
 
+// Eight sums (pixels 0-3 in the low half, 4-7 in the high one) rounded,
+// shifted and clamped into eight bytes.
+inline void storeEight(std::uint8_t* dst, __m256i sums, __m256i round, __m128i shift)
+{
+    const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(sums, round), shift);
+    const __m256i words = _mm256_packs_epi32(r, r);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const int lo = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+    const int hi = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+    std::memcpy(dst, &lo, 4);
+    std::memcpy(dst + 4, &hi, 4);
+}
+
 }  // namespace
 
 void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
@@ -52,13 +65,7 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
             const std::int16_t* w = f.paddedWeights + static_cast<std::ptrdiff_t>(x) * 4;
             const __m256i a = _mm256_madd_epi16(pair(0), load2(w + 16, w));
             const __m256i b = _mm256_madd_epi16(pair(2), load2(w + 24, w + 8));
-            const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_hadd_epi32(a, b), round), shift);
-            const __m256i words = _mm256_packs_epi32(r, r);
-            const __m256i bytes = _mm256_packus_epi16(words, words);
-            const int lo = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
-            const int hi = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
-            std::memcpy(dst + x, &lo, 4);
-            std::memcpy(dst + x + 4, &hi, 4);
+            storeEight(dst + x, _mm256_hadd_epi32(a, b), round, shift);
         }
     }
     for (; n != 4 && x + 8 <= dstWidth; x += 8) {
@@ -80,13 +87,7 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
                                             _mm256_unpackhi_epi32(sums[2], sums[3]));
         const __m256i total =
             _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
-        const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(total, round), shift);
-        const __m256i words = _mm256_packs_epi32(r, r);
-        const __m256i bytes = _mm256_packus_epi16(words, words);
-        const int lo = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
-        const int hi = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
-        std::memcpy(dst + x, &lo, 4);
-        std::memcpy(dst + x + 4, &hi, 4);
+        storeEight(dst + x, total, round, shift);
     }
     if (x < dstWidth) {
         // The SSE2 kernel finishes the last 0 to 7 pixels the same way.
