@@ -477,7 +477,11 @@ bool RegistryStore::exec(const char *sql)
 
 void RegistryStore::noteFailure(int rc)
 {
-    const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // SQLite's text for a failed write is "disk I/O error"; the system's
+    // reason ("No space left on device") says what happened.
+    QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (const int system = sqlite3_system_errno(m_db); system != 0 && (rc & 0xFF) != SQLITE_CORRUPT)
+        why += QStringLiteral(": ") + describeErrno(system);
     if (isDamage(rc))
         lastError = QStringLiteral("the registry file %1 is damaged (%2)").arg(fileName, why);
     else if ((rc & 0xFF) == SQLITE_READONLY)

@@ -193,6 +193,24 @@ TEST_F(ZelregTest, AFailedExportKeepsTheOldFile)
     EXPECT_EQ(QDir(QFileInfo(reg).path()).entryList(QDir::Files), QStringList{"backup.reg"});
 }
 
+// A write the disk refuses (the file size limit stands in for a full disk)
+// names the file and the system's reason, and leaves the store as it was.
+TEST_F(ZelregTest, AFullDiskIsNamed)
+{
+    ASSERT_EQ(zelreg({"set", "HKCU\\Software\\Zel", "a", "1"}).code, 0);
+    const Run full = zelreg({"set", "HKCU\\Software\\Zel", "big", QString(100000, 'x')}, {}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(full.code, 1);
+    EXPECT_TRUE(full.err.contains(m_prefix + "/registry.db")) << full.err.toStdString();
+    EXPECT_TRUE(full.err.contains("disk")) << full.err.toStdString(); // SQLite's reason
+    const Run q = zelreg({"query", "HKCU\\Software\\Zel"});
+    EXPECT_EQ(q.code, 0);
+    EXPECT_TRUE(q.out.contains("a    REG_SZ    1") && !q.out.contains("big")) << q.out.toStdString();
+}
+
 TEST_F(ZelregTest, ImportsAreBoundedAndFaultyLinesNamed)
 {
     // No end of line in sight: refused with a message, no abort.
