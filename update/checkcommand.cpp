@@ -80,15 +80,19 @@ int runUpdateCheckCommand(TZelTrayUpdater *tray, const QStringList &args, QTextS
     const int waitMs = (ok && waitSeconds >= 0 ? waitSeconds : 10) * 1000;
     if (waitMs > 0) {
         const QString panel = optionValue(args, QStringLiteral("--panel"));
-        // A newer version has opened the result panel already.
         if (panel == QLatin1String("options"))
             tray->ShowPanel(true);
         else if (panel == QLatin1String("result"))
             tray->ShowPanel(false);
-        else if (result != Newer)
+        else if (panel == QLatin1String("click"))
             tray->NotifyTrayIcon->balloonClick();
+        // Until the popup, once shown, is closed by one of its links.
         QWidget *popup = tray->MainFrame ? tray->MainFrame->widget() : nullptr;
-        runEventsUntil([&] { return popup && !popup->isVisible(); }, waitMs);
+        bool shown = popup && popup->isVisible();
+        runEventsUntil([&] {
+            shown = shown || (popup && popup->isVisible());
+            return shown && !popup->isVisible() && tray->FrameOpacity == 0;
+        }, waitMs);
     }
     return result == UpToDate ? 0 : result == Newer ? 1 : 2;
 }

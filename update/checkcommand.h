@@ -4,13 +4,14 @@
 // check whose result shows as the tray updater shows it (balloons, popup),
 // printed as one line and answered as an exit code for scripts.
 //
-//   zelstart --check-for-update [--panel options|result] [--wait SECONDS]
+//   zelstart --check-for-update [--panel click|options|result] [--wait SECONDS]
 //
 // Exit codes: 0 up to date, 1 a newer version exists, 2 the check failed
-// (also when the program is no known product). Once the result is in, the
-// popup opens as a click on the balloon would open it (the no-connection
-// panel after a failure, the schedule when up to date, the result when a
-// newer version exists), or with the panel --panel names; the program then
+// (also when the program is no known product). The result shows as the
+// tray updater shows it: a balloon, and the result popup for a newer
+// version. --panel opens the popup as well: "click" as a click on the
+// balloon would (the no-connection panel after a failure, the schedule
+// when up to date), "options" or "result" that panel. The program then
 // waits until a link of the popup closes it or --wait seconds have passed
 // (10 by default, 0 to return at once).
 
