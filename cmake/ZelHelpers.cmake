@@ -52,8 +52,10 @@ function(zel_add_test name)
     set(ARG_TIMEOUT 300)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # Every run takes the tests in a new random order (GoogleTest prints the
+  # seed; --gtest_random_seed=N repeats it), so that no test leans on another.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "ZEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;ZEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    ENVIRONMENT "ZEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;ZEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;GTEST_SHUFFLE=1")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

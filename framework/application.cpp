@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace zel::framework {
 
@@ -29,8 +30,15 @@ TApplication::TApplication()
         // Closing the main form ends the program, not closing the last window:
         // a form hidden by its close handler must not end it.
         gui->setQuitOnLastWindowClosed(false);
-        connect(gui, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState s) { setActive(s == Qt::ApplicationActive); });
+        // Active while one of the program's windows has the focus. The
+        // application state alone is not enough: it stays active when the
+        // last focused window goes away without a deactivation (so a later
+        // TApplication would never see its activation).
+        const auto follow = [this, gui] {
+            setActive(gui->applicationState() == Qt::ApplicationActive && gui->focusWindow());
+        };
+        connect(gui, &QGuiApplication::applicationStateChanged, this, follow);
+        connect(gui, &QGuiApplication::focusWindowChanged, this, follow);
         gui->installEventFilter(this);
     }
 }
