@@ -66,7 +66,6 @@ public:
 
     /// Handles every pending event, then returns.
     void ProcessMessages();
-    void processPendingEvents() { ProcessMessages(); }
 
     TForm *MainForm() const { return m_mainForm; }
     void SetMainForm(TForm *form) { m_mainForm = form; }

@@ -137,9 +137,6 @@ public:
     TNotifyEvent OnMouseLeave() const { return m_onMouseLeave; }
     void SetOnMouseLeave(const TNotifyEvent &e) { m_onMouseLeave = e; }
 
-    /// Runs the click path (handler and signal) as a user's click would.
-    void performClick() { Click(); }
-
 signals:
     void clicked();
     void doubleClicked();

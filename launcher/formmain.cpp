@@ -11,8 +11,8 @@
 #include "launcher/localiser1_p.h"
 #include "launcher/starteritem.h"
 #include "launcher/webhost.h"
-#include "launcher/windowflush_p.h"
 #include "localisation/localiser.h"
+#include "platform/windows.h"
 #include "update/trayupdater.h"
 
 #include <QApplication>
@@ -55,6 +55,11 @@ const DockRow kDockItems[] = {
     {"dock_tools", "Tools", ""},
     {"dock_extras", "Extras", ""},
 };
+
+Qt::MouseButton qtButton(TMouseButton button)
+{
+    return button == mbRight ? Qt::RightButton : button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
+}
 
 TPicture asset(const QString &name)
 {
@@ -353,12 +358,12 @@ void TForm_Main::IL_MainItemStartDrag(QObject *, int, bool &Allow)
 
 void TForm_Main::Pnl_TOPMouseDown(QObject *, TMouseButton Button, TShiftState, int, int)
 {
-    startMove(Button);
+    armMove(qtButton(Button));
 }
 
 void TForm_Main::Image1MouseDown(QObject *, TMouseButton Button, TShiftState, int, int)
 {
-    startMove(Button);
+    armMove(qtButton(Button));
 }
 
 void TForm_Main::AdvReflectionImage17Click(QObject *)
@@ -377,7 +382,7 @@ void TForm_Main::setOpacity(int alpha)
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     widget()->setWindowOpacity(alpha / 255.0);
-    flushWindowSystem();
+    platform::flushWindowSystem();
 }
 
 void TForm_Main::FadeIn()
@@ -406,12 +411,43 @@ void TForm_Main::FadeOut()
     }
 }
 
-void TForm_Main::startMove(TMouseButton button)
+void TForm_Main::armMove(Qt::MouseButton button)
+{
+    m_armedButton = button;
+    m_pressPos = QCursor::pos();
+}
+
+void TForm_Main::followArmedMove(QObject *watched, QEvent *event)
+{
+    // The window's own events are enough: every mouse event of its widgets
+    // reaches it first.
+    if (m_armedButton == Qt::NoButton || watched != widget()->windowHandle())
+        return;
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == m_armedButton) {
+        m_armedButton = Qt::NoButton;
+    } else if (event->type() == QEvent::MouseMove) {
+        const auto *me = static_cast<QMouseEvent *>(event);
+        if (!(me->buttons() & m_armedButton)) {
+            m_armedButton = Qt::NoButton;
+        } else if ((me->globalPosition().toPoint() - m_pressPos).manhattanLength() >=
+                   QApplication::startDragDistance()) {
+            const Qt::MouseButton button = m_armedButton;
+            m_armedButton = Qt::NoButton;
+            startMove(button);
+        }
+    }
+}
+
+void TForm_Main::startMove(Qt::MouseButton button)
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    if (button != mbLeft) {
-        m_dragButton = button == mbRight ? Qt::RightButton : Qt::MiddleButton;
+    // The window catches up with the way the pointer went before the move
+    // started, so that it stays where it was grabbed.
+    widget()->move(widget()->pos() + QCursor::pos() - m_pressPos);
+    if (button != Qt::LeftButton) {
+        m_dragButton = button;
         m_dragOffset = QCursor::pos() - widget()->pos();
         widget()->grabMouse();
         return;
@@ -481,7 +517,7 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
         // Outside the hot spot the bare window acts as a caption: a left
         // press drags it and the pictures never see the click.
         if (me->button() == Qt::LeftButton)
-            startMove();
+            armMove(Qt::LeftButton);
         return true;
     }
     case QEvent::MouseButtonRelease:
@@ -507,10 +543,6 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
     return TForm::eventFilter(watched, event);
 }
 
-} // namespace zel::launcher
-
-namespace zel::launcher {
-
 bool TForm_Main::isBare(const QObject *watched) const
 {
     return Img_Background && Image3 &&
@@ -519,6 +551,7 @@ bool TForm_Main::isBare(const QObject *watched) const
 
 bool TForm_Main::routeAppEvent(QObject *watched, QEvent *event)
 {
+    followArmedMove(watched, event);
     if (event->type() == QEvent::KeyPress)
         return handleKey(watched, static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::ToolTip && isBare(watched) &&

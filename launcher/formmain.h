@@ -89,7 +89,9 @@ private:
     void FadeIn();
     void FadeOut();
     void setOpacity(int alpha);
-    void startMove(framework::TMouseButton button = framework::mbLeft);
+    void armMove(Qt::MouseButton button);
+    void startMove(Qt::MouseButton button);
+    void followArmedMove(QObject *watched, QEvent *event);
     void applyColourKey();
     void createComponents();
     void createDock();
@@ -104,6 +106,12 @@ private:
     QObject *m_appEventRouter = nullptr;
     int m_activations = 0;
     bool m_fading = false;
+    // A press on a drag area arms a move, which starts only once the
+    // pointer has gone past the drag distance with the button still down:
+    // a quick click never starts one (a window manager's move loop that
+    // starts after the release has already happened never ends).
+    Qt::MouseButton m_armedButton = Qt::NoButton;
+    QPoint m_pressPos;
     // A move with another button than the left one, which the window
     // manager's own move loop does not follow: the window tracks the mouse
     // itself until that button is released.

@@ -131,9 +131,12 @@ int main(int argc, char **argv)
             code = app.Run();
         }
     }
+    // Shutdown in reverse: the imaging library (scaler libraries
+    // unloaded), the launcher (the catalogue, then the suite settings), the
+    // task pool. The localisation helpers hold nothing to release.
+    imaging::FinaliseImaging();
     launcher::finaliseLauncher();
     audio::FinaliseAudio();
     tasks::finaliseTasks();
-    imaging::FinaliseImaging();
     return code;
 }

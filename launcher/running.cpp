@@ -9,7 +9,6 @@
 #include "framework/form.h"
 #include "launcher/catalogue.h"
 #include "launcher/starteritem.h"
-#include "launcher/windowflush_p.h"
 #include "platform/debugout.h"
 #include "platform/shell.h"
 #include "platform/windows.h"
@@ -17,10 +16,61 @@
 #include "update/products.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QThread>
 
 namespace zel::launcher {
+
+namespace {
+/// Swallows what a user does with the mouse, the keyboard, a pen or a
+/// touch screen; paints, window-manager messages and the rest pass.
+class InputDropper : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+/// Handles every event that reached the program so far, except user input,
+/// which is dropped: what the user clicked or typed while the window was
+/// disabled must not be carried out once it is enabled again.
+void dropPendingInput()
+{
+    platform::syncWindowSystem();
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&dropper);
+}
+} // namespace
 
 settings::TEmberSuiteSettings *SuiteSettings = nullptr;
 
@@ -89,7 +139,7 @@ void TStarterItem::WaitForProgramWindow()
     // hourglass is also set for the whole program; and with no events
     // handled while waiting, it reaches the screen only when flushed.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    flushWindowSystem();
+    platform::flushWindowSystem();
     QElapsedTimer clock;
     clock.start();
     // No events are handled while waiting: the launcher must not start a
@@ -97,6 +147,7 @@ void TStarterItem::WaitForProgramWindow()
     while (platform::findWindowByTitle(FProductInfo->ProductName) == platform::kNoWindow &&
            clock.elapsed() < kProgramWindowWaitMs)
         QThread::msleep(kProgramWindowPollMs);
+    dropPendingInput();
     QGuiApplication::restoreOverrideCursor();
     if (form) {
         form->SetEnabled(true);

@@ -27,4 +27,20 @@ bool bringToForeground(WindowHandle window);
 /// True when a window titled `title` exists and was brought forward.
 bool activateWindowByTitle(const QString &title);
 
+/// Whether a compositing manager runs on the default screen (some client
+/// owns the _NET_WM_CM_S<screen> selection): only then does a window's
+/// opacity show. False when no X server is reachable.
+bool compositingManagerRunning();
+
+/// Sends the requests that the program's own window-system connection holds
+/// (a window-opacity step is not seen otherwise). Nothing happens without a
+/// native connection (the offscreen platform, or no GUI application).
+void flushWindowSystem();
+
+/// Flushes the program's own window-system connection and waits until the
+/// server has handled every request on it, so that every input event the
+/// server queued for the program before this call has arrived in the
+/// program's event queue.
+void syncWindowSystem();
+
 } // namespace zel::platform

@@ -241,4 +241,13 @@ bool activateWindowByTitle(const QString &title)
     return window != kNoWindow && bringToForeground(window);
 }
 
+bool compositingManagerRunning()
+{
+    Connection c;
+    if (!c.display())
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(c.display()));
+    return XGetSelectionOwner(c.display(), c.atom(name.constData())) != None;
+}
+
 } // namespace zel::platform

@@ -18,6 +18,11 @@ public:
     explicit ControlAccessible(ControlWidget *w) : QAccessibleWidget(w, w->accessibleRole()) {}
 
     QAccessible::Role role() const override { return control()->accessibleRole(); }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = control()->accessibleText(t);
+        return own.isEmpty() ? QAccessibleWidget::text(t) : own;
+    }
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
@@ -62,6 +67,11 @@ void ControlWidget::setPressAction(std::function<void()> press)
 QAccessible::Role ControlWidget::accessibleRole() const
 {
     return m_press ? QAccessible::Button : QAccessible::Client;
+}
+
+void ControlWidget::setAccessibleText(std::function<QString(QAccessible::Text)> text)
+{
+    m_text = std::move(text);
 }
 
 bool ControlWidget::press() const

@@ -25,6 +25,11 @@ public:
     /// Runs the press action; false when the widget has none.
     bool press() const;
     bool hasPressAction() const { return static_cast<bool>(m_press); }
+    /// Where assistive technology reads the widget's texts from: asked at
+    /// every read, so a text is never stale; an empty answer falls back to
+    /// the widget's own accessible name or description.
+    void setAccessibleText(std::function<QString(QAccessible::Text)> text);
+    QString accessibleText(QAccessible::Text which) const { return m_text ? m_text(which) : QString(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -39,6 +44,7 @@ protected:
 private:
     std::function<void(QPainter &)> m_paint;
     std::function<void()> m_press;
+    std::function<QString(QAccessible::Text)> m_text;
 };
 
 } // namespace zel::framework

@@ -57,7 +57,17 @@ void animateFromCentre(QWidget *widget, int durationMs, bool show)
 TGlowButton::TGlowButton(TComponent *AOwner)
     : TControl(AOwner, new ControlWidget([this](QPainter &p) { paint(p); }, Qt::TabFocus))
 {
-    static_cast<ControlWidget *>(widget())->setPressAction([this] { Click(); });
+    auto *w = static_cast<ControlWidget *>(widget());
+    w->setPressAction([this] { Click(); });
+    // Read live: a tile's hint is set after its caption, and a screen
+    // reader may read a tile that has never had the focus.
+    w->setAccessibleText([this](QAccessible::Text t) {
+        if (t == QAccessible::Name)
+            return Caption();
+        if (t == QAccessible::Description)
+            return hintPlainText(Hint());
+        return QString();
+    });
 }
 
 void TGlowButton::SetImages(TPngImageList *list)
@@ -116,19 +126,6 @@ void TGlowButton::MouseLeave()
     TControl::MouseLeave();
 }
 
-void TGlowButton::CaptionChanged()
-{
-    updateAccessibleText();
-    TControl::CaptionChanged();
-}
-
-void TGlowButton::updateAccessibleText()
-{
-    if (!widget())
-        return;
-    widget()->setAccessibleName(Caption());
-    widget()->setAccessibleDescription(hintPlainText(Hint()));
-}
 
 bool TGlowButton::eventFilter(QObject *watched, QEvent *event)
 {
@@ -142,7 +139,6 @@ bool TGlowButton::eventFilter(QObject *watched, QEvent *event)
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
                 break;
             m_focused = true;
-            updateAccessibleText();
             Invalidate();
             m_onEnter(this);
             break;

@@ -72,12 +72,9 @@ public:
 protected:
     void MouseEnter() override;
     void MouseLeave() override;
-    void CaptionChanged() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void updateAccessibleText();
-
     QPointer<TPngImageList> m_images;
     QPointer<TPngImageList> m_hotImages;
     int m_imageIndex = -1;

@@ -135,6 +135,15 @@ protected:
         QThread::msleep(150);
         xdotool({"click", "1"});
     }
+    /// Clicks at a point of the window as it is, without raising it first
+    /// (which waits for a launcher that may not be handling events).
+    void clickNow(int x, int y)
+    {
+        const QPoint p = windowPos() + QPoint(x, y);
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(50);
+        xdotool({"click", "1"});
+    }
     /// Clicks the centre of the picture of tile slot (left, top).
     void clickTile(int left, int top) { click(left + 80, top + 45); }
     /// Clicks dock item i (pictures 66 wide, 46 apart, centred in the dock).
@@ -190,6 +199,9 @@ TEST_F(LauncherE2E, TilesStartRaiseOrOpenAndTheCloseButtonEnds)
         << openerLog().toStdString() << QDir(prefix.path() + "/drive_c/Copy Tools").entryList().join(' ').toStdString();
     EXPECT_TRUE(log("Copy Tools/tmk.exe").contains("arg=profilename=Audio\narg=CD\nend\n"))
         << log("Copy Tools/tmk.exe").toStdString();
+    // Clicks made before its window shows would be dropped.
+    ASSERT_TRUE(waitFor([&] { return platform::findWindowByTitle("Twinmark") != platform::kNoWindow; }));
+    QThread::msleep(500);
 
     // "Play multimedia files" is not installed: its page opens.
     clickTile(420, 160);
@@ -269,6 +281,60 @@ TEST_F(LauncherE2E, BarsMoveItADesktopActionRunsATaskAndCloseStarterEndsIt)
     EXPECT_TRUE(waitFor([&] { return openerLog().contains("probewise/probewise.php?from=starter_v5\n"); }));
     ASSERT_TRUE(launcher.waitForFinished(kWaitMs));
     EXPECT_EQ(launcher.exitCode(), 0);
+}
+
+TEST_F(LauncherE2E, InputGivenWhileWaitingForAProgramIsDropped)
+{
+    // "Create an ISO image" starts the manager, whose window takes a while.
+    clickTile(42, 190);
+    ASSERT_TRUE(waitFor([&] { return log("Suite/plyman.exe").contains("start\n"); }));
+    // Meanwhile: the "Video" dock item, the slot of "Schedule a backup"
+    // (a web page here) and Escape.
+    clickNow(5 + 60 + 33 + 112, 397 + 38 + 33);
+    clickNow(230 + 80, 260 + 45);
+    xdotool({"key", "Escape"});
+    ASSERT_FALSE(platform::findWindowByTitle("Zel Ember Suite Manager") != platform::kNoWindow)
+        << "the program showed its window before the clicks were made";
+    ASSERT_TRUE(waitFor([&] { return platform::findWindowByTitle("Zel Ember Suite Manager") != platform::kNoWindow; }));
+    QThread::msleep(2000);
+    EXPECT_EQ(launcher.state(), QProcess::Running);
+    EXPECT_FALSE(openerLog().contains("probewise.php")) << openerLog().toStdString();
+    EXPECT_EQ(log("Suite/plyman.exe").count("start\n"), 1);
+    // The category stayed "Data": its slot still schedules a backup.
+    clickTile(230, 260);
+    EXPECT_TRUE(waitFor([&] { return openerLog().contains("probewise/probewise.php?from=starter_v5\n"); }))
+        << openerLog().toStdString();
+    EXPECT_TRUE(log("Copy Tools/tmk.exe").isEmpty());
+}
+
+TEST_F(LauncherE2E, AQuickClickOnADragAreaLeavesTheWindowWhereItIs)
+{
+    // The top bar, the title picture, the bottom bar and the bare background.
+    for (const QPoint grip : {QPoint(300, 20), QPoint(100, 20), QPoint(300, 545), QPoint(600, 390)}) {
+        SCOPED_TRACE(testing::Message() << grip.x() << "," << grip.y());
+        const QPoint before = windowPos();
+        const QPoint at = before + grip;
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(150);
+        xdotool({"click", "1"});
+        QThread::msleep(300);
+        // With no button held, the pointer going away must not take the
+        // window with it.
+        for (int step = 1; step <= 6; ++step) {
+            xdotool({"mousemove", QString::number(at.x() + step * 10), QString::number(at.y() + step * 6)});
+            QThread::msleep(40);
+        }
+        QThread::msleep(500);
+        EXPECT_EQ(windowPos(), before);
+        // Put the pointer back so the next press is on the same area.
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(500);
+        if (windowPos() != before) {
+            // A window stuck to the pointer would take the next area with it.
+            xdotool({"click", "1"});
+            QThread::msleep(300);
+        }
+    }
 }
 
 } // namespace

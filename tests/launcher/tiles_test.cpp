@@ -15,6 +15,7 @@
 #include "settings/embersuitesettings.h"
 #include "update/products.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -36,6 +37,12 @@ QList<TGlowButton *> tilesOf(const framework::TComponent *form)
             tiles.append(t);
     }
     return tiles;
+}
+
+QString accessibleText(QWidget *w, QAccessible::Text which)
+{
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(which) : QStringLiteral("<no interface>");
 }
 
 class TilesTest : public ::testing::Test {
@@ -106,6 +113,24 @@ TEST_F(TilesTest, EachCategoryLaysOutItsTiles)
         EXPECT_EQ(form->HotImageList->Name(i), form->MainImageList->Name(i));
         EXPECT_FALSE(form->MainImageList->Picture(i).isNull()) << form->MainImageList->Name(i).toStdString();
         EXPECT_FALSE(form->HotImageList->Picture(i).isNull());
+    }
+}
+
+TEST_F(TilesTest, TilesHaveTheirAccessibleTextsAsSoonAsTheyAppear)
+{
+    // No tile has had the focus: a screen reader reads them as they are.
+    for (int g : {Sg_Data, Sg_Audio, Sg_Extras}) {
+        SCOPED_TRACE(g);
+        StarterGroups->PutStartAppTableToComp(form, form->MainImageList, form->HotImageList, E_StarterGroup(g),
+                                              form->JvBalloonHint1);
+        const TStarterItemGroup *group = StarterGroups->Items(g);
+        const QList<TGlowButton *> tiles = tilesOf(form);
+        ASSERT_EQ(tiles.size(), group->Count());
+        for (int i = 0; i < tiles.size(); ++i) {
+            EXPECT_EQ(accessibleText(tiles.at(i)->widget(), QAccessible::Name), group->Items(i)->FTranslatedName);
+            EXPECT_EQ(accessibleText(tiles.at(i)->widget(), QAccessible::Description),
+                      group->Items(i)->FTranslatedDescription);
+        }
     }
 }
 
@@ -260,8 +285,8 @@ TEST_F(TilesTest, KeyboardReachesTheDockAndTheTiles)
     QTest::keyClick(tiles.at(0)->widget(), Qt::Key_Left);
     ASSERT_TRUE(tiles.at(3)->widget()->hasFocus());
     EXPECT_EQ(form->JvBalloonHint1->header(), QStringLiteral("Burn a Blu-ray Video :"));
-    EXPECT_EQ(tiles.at(3)->widget()->accessibleName(), QStringLiteral("Burn a Blu-ray Video"));
-    EXPECT_EQ(tiles.at(3)->widget()->accessibleDescription(),
+    EXPECT_EQ(accessibleText(tiles.at(3)->widget(), QAccessible::Name), QStringLiteral("Burn a Blu-ray Video"));
+    EXPECT_EQ(accessibleText(tiles.at(3)->widget(), QAccessible::Description),
               QStringLiteral("Create your own Blu-ray Video structure then burn it"));
 }
 
