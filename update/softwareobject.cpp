@@ -100,12 +100,24 @@ QString TSoftwareObject::WebHit() const
 TWebUpdateRequester::TWebUpdateRequester(TSoftwareObject *AParent)
     : framework::TThread(true), Parent(AParent), m_tray(TZelTrayUpdater::Active())
 {
+    if (!m_tray)
+        return;
+    CheckHooks hooks;
+    hooks.report = [this](const CheckReport &r) { deliver(r); };
+    hooks.pageUrl = [] { return GetProductUpdatePageURL(GetCurrentProduct()).toStdString(); };
+    hooks.store = [](const std::string &page) { return storeAnswer(page); };
+    hooks.newer = [this] { return Parent->LastWebVersionMoreRecent(); };
+    hooks.sendHits = [this] { return m_tray->SendHits(); };
+    hooks.hitUrl = [this] { return Parent->WebHit().toStdString(); };
+    m_run = std::make_unique<CheckRun>(m_tray->HitSenderModule, std::move(hooks), Parent->FWebHitSent);
 }
+
+TWebUpdateRequester::~TWebUpdateRequester() = default;
 
 void TWebUpdateRequester::abortTransfers()
 {
-    if (m_tray)
-        m_tray->HitSenderModule.Abort();
+    if (m_run)
+        m_run->stop();
 }
 
 void TWebUpdateRequester::NotifyUpdateCheckStarted(QObject *Sender)
@@ -140,43 +152,30 @@ void TWebUpdateRequester::NotifyHitSent(bool Success, const QString &ServerRespo
     });
 }
 
-void TWebUpdateRequester::Execute()
+void TWebUpdateRequester::deliver(const CheckReport &r)
 {
-    // The lowest priority of the normal class for this thread alone: the
-    // check never competes with the program, and still gets the moments it
-    // needs to stop at shutdown on a busy machine.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-
-    NotifyUpdateCheckStarted(Parent);
-    if (!m_tray) {
-        NotifyCheckUpdateFailed(false);
-        return;
+    FReasonPhrase = QString::fromStdString(m_run->reasonPhrase());
+    FReasonCode = static_cast<qint32>(m_run->reasonCode());
+    switch (r.kind) {
+    case CheckReport::Started:
+        NotifyUpdateCheckStarted(Parent);
+        break;
+    case CheckReport::Failed:
+        NotifyCheckUpdateFailed(r.flag);
+        break;
+    case CheckReport::DataGot:
+        NotifyUpdateDataGet(r.flag);
+        break;
+    case CheckReport::HitSent:
+        NotifyHitSent(r.flag, QString::fromStdString(r.text));
+        break;
     }
-    checkUpdatePage();
-    sendHit();
 }
 
-// Steps 2 to 6 of the check; answers whether an answer was stored.
-bool TWebUpdateRequester::checkUpdatePage()
+// The answer's time and version, under the versioned key when it exists.
+bool TWebUpdateRequester::storeAnswer(const std::string &page)
 {
-    HttpClient &http = m_tray->HitSenderModule;
-    http.AllowCookies = false;
-    http.ProtocolVersion = HttpClient::Version::Http10;
-    const HttpResponse answer = http.Get(GetProductUpdatePageURL(GetCurrentProduct()).toStdString());
-    if (Terminated()) {
-        NotifyCheckUpdateFailed(false);
-        return false;
-    }
-    if (!answer.ok()) {
-        // No connection, a time-out, an answer over the limit or an error status.
-        NotifyCheckUpdateFailed(true);
-        return false;
-    }
-    if (answer.body.empty()) {
-        NotifyCheckUpdateFailed(false);
-        return false;
-    }
-    const QStringList lines = updatePageLines(QByteArray::fromStdString(answer.body));
+    const QStringList lines = updatePageLines(QByteArray::fromStdString(page));
     bool stored = true;
     if (const platform::RegistryKey key = openExistingProductKeyForWriting(); key.isValid())
         stored = key.writeBinary(QStringLiteral("NetUpdate_LastCheck"),
@@ -185,39 +184,21 @@ bool TWebUpdateRequester::checkUpdatePage()
     if (const platform::RegistryKey key = openExistingProductKeyForWriting(); stored && key.isValid())
         stored = key.writeString(QStringLiteral("LastWebVersion"), ParseUpdatePageVersion(lines))
                  == platform::RegError::None;
-    if (!stored) {
-        NotifyCheckUpdateFailed(true);
-        return false;
-    }
-    NotifyUpdateDataGet(Parent->LastWebVersionMoreRecent());
-    FReasonPhrase = QString::fromStdString(answer.reason);
-    FReasonCode = static_cast<qint32>(answer.status);
-    return true;
+    return stored;
 }
 
-// Step 7: the hit, after every check that was not stopped.
-void TWebUpdateRequester::sendHit()
+void TWebUpdateRequester::Execute()
 {
-    if (Terminated() && Parent->FWebHitSent)
-        return;
-    HttpClient &http = m_tray->HitSenderModule;
-    http.AllowCookies = false;
-    http.ProtocolVersion = HttpClient::Version::Http11;
-    // A stopped worker does not read the whole executable for a checksum
-    // that it will not send.
-    const QString url = Terminated() ? QString() : Parent->WebHit();
-    if (Terminated() || url.isEmpty() || !m_tray->SendHits()) {
-        NotifyHitSent(false, FReasonPhrase);
+    // The lowest priority of the normal class for this thread alone: the
+    // check never competes with the program, and still gets the moments it
+    // needs to stop at shutdown on a busy machine.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+    if (!m_run) {
+        NotifyUpdateCheckStarted(Parent);
+        NotifyCheckUpdateFailed(false);
         return;
     }
-    const HttpResponse answer = http.Post(url.toStdString());
-    if (!answer.ok()) {
-        NotifyHitSent(false, FReasonPhrase);
-        return;
-    }
-    FReasonPhrase = QString::fromStdString(answer.body);
-    Parent->FWebHitSent = true;
-    NotifyHitSent(true, FReasonPhrase);
+    m_run->run();
 }
 
 } // namespace zel::update

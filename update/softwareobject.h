@@ -7,9 +7,13 @@
 // for each receiver) and then posts the hit, a usage report.
 
 #include "framework/handover.h"
+#include "update/checkrun.h"
 
 #include <QObject>
 #include <QString>
+
+#include <memory>
+#include <string>
 
 namespace zel::update {
 
@@ -60,14 +64,16 @@ private:
     void workerEnded(QObject *Sender);
 };
 
-/// One update check on a thread of its own, at idle priority. It frees
-/// itself when it has ended.
+/// One update check on a thread of its own, at idle priority: the steps of
+/// CheckRun, with the product, the registry and the hand-over of each report
+/// to the main thread as its hooks. It frees itself when it has ended.
 class TWebUpdateRequester : public framework::TThread
 {
     Q_OBJECT
 
 public:
     explicit TWebUpdateRequester(TSoftwareObject *AParent);
+    ~TWebUpdateRequester() override;
 
     TSoftwareObject *Parent;
     /// The reason phrase of the update page request, replaced by the
@@ -88,10 +94,12 @@ private:
     void NotifyCheckUpdateFailed(bool NoActiveConnexion);
     void NotifyUpdateDataGet(bool ShouldUpdate);
     void NotifyHitSent(bool Success, const QString &ServerResponse);
-    bool checkUpdatePage();
-    void sendHit();
+    void deliver(const CheckReport &r);
+    static bool storeAnswer(const std::string &page);
 
     TZelTrayUpdater *m_tray;
+    /// Null without an active tray updater (the check then fails at once).
+    std::unique_ptr<CheckRun> m_run;
 };
 
 } // namespace zel::update
