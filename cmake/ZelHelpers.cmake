@@ -32,7 +32,7 @@ endfunction()
 # one Qt test main of tests/support/ (an application object, a fresh prefix,
 # the offscreen platform; DISPLAY keeps the real display for executables
 # whose child programs must show windows). Without QT (the Qt-free
-# libraries) GoogleTest's own main runs it.
+# libraries) the plain test main of tests/support/ runs it (a fresh prefix).
 function(zel_add_test name)
   cmake_parse_arguments(ARG "QT;DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -1,3 +1,6 @@
+# test_update runs as a program the catalogue does not know (an unknown
+# executable is not the current product); test_update_check below must be
+# the launcher, so the two are separate executables.
 zel_add_test(test_update QT
   SOURCES update/products_test.cpp update/updatepage_test.cpp
   LIBS zel_update Qt6::Core

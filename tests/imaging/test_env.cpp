@@ -1,10 +1,7 @@
 // Start-up of the imaging library for the tests, as the program's module
 // start-up does it: identify the processor, then register the converters.
+// (The test main has already given the program a fresh prefix.)
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "imaging_test_support.h"
 
@@ -12,25 +9,8 @@ namespace {
 
 class ImagingEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        // The imaging library touches no user data; a private prefix keeps it that way.
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zel-imaging-XXXXXX").string();
-        if (char* dir = mkdtemp(tmpl.data())) {
-            m_prefix = dir;
-            setenv("ZEL_PREFIX", dir, 1);
-        }
-        zel::imaging::test::startImaging();
-    }
-    void TearDown() override
-    {
-        zel::imaging::test::stopImaging();
-        if (!m_prefix.empty())
-            std::filesystem::remove_all(m_prefix);
-    }
-
-private:
-    std::string m_prefix;
+    void SetUp() override { zel::imaging::test::startImaging(); }
+    void TearDown() override { zel::imaging::test::stopImaging(); }
 };
 
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new ImagingEnvironment);

@@ -4,7 +4,8 @@
 #include "launcher/launcher_fixture.h"
 #include "launcher/webhost.h"
 
-#include <QDeadlineTimer>
+#include "support/wait.h"
+
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -25,9 +26,7 @@ void writeScript(const QString &path, const QByteArray &body)
 
 QByteArray readWhenThere(const QString &path)
 {
-    QDeadlineTimer deadline(5000);
-    while (!QFileInfo::exists(path) && !deadline.hasExpired())
-        QThread::msleep(10);
+    test::waitFor([&] { return QFileInfo::exists(path); }, 5000, 10);
     QThread::msleep(50); // the script's write has finished
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
