@@ -1,6 +1,8 @@
 // The choice of the kernel table in use, made once from the imaging
 // library's processor identification (so ZEL_CPU_LEVEL caps it too), and the
-// entry points that use it.
+// entry points that use it. The vector tables are built on every processor
+// as the imaging kernels are (ZEL_IMAGING_X86 in imaging/kernel_tier.h):
+// elsewhere the level stays 0, so their stand-ins are never chosen.
 
 #include "audio/sample_kernels.h"
 #include "audio/sample_kernels_p.h"
@@ -15,9 +17,9 @@ int detectLevel()
 {
     using namespace zel::imaging;
     InitialiseCpuInfo();
-    if (CpuInstructionLevel < 5 || !CpuInfo.has(SIMD_SSE2) || !detail::sampleKernelsSse2())
+    if (CpuInstructionLevel < 5 || !CpuInfo.has(SIMD_SSE2))
         return 0;
-    return CpuAllowsAvx2() && detail::sampleKernelsAvx2() ? 2 : 1;
+    return CpuAllowsAvx2() ? 2 : 1;
 }
 
 } // namespace

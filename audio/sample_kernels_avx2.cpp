@@ -4,14 +4,15 @@
 // processor has.
 
 #include "audio/sample_kernels_p.h"
+#include "imaging/kernel_tier.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZEL_IMAGING_X86
 #include <immintrin.h>
 #endif
 
 namespace zel::audio::detail {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZEL_IMAGING_X86
 
 namespace {
 
@@ -227,9 +228,11 @@ const TSampleKernels *sampleKernelsAvx2()
 
 #else
 
+// Other processors never choose this table (SampleKernelLevel() is 0 there,
+// as the instruction level is); the stand-in is the plain table.
 const TSampleKernels *sampleKernelsAvx2()
 {
-    return nullptr;
+    return &SampleKernelsPlain();
 }
 
 #endif

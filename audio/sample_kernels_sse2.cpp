@@ -2,14 +2,15 @@
 // and the 24-bit rows use the one-sample forms of sample_kernels_p.h.
 
 #include "audio/sample_kernels_p.h"
+#include "imaging/kernel_tier.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZEL_IMAGING_X86
 #include <emmintrin.h>
 #endif
 
 namespace zel::audio::detail {
 
-#if defined(__x86_64__) || defined(__i386__)
+#if ZEL_IMAGING_X86
 
 namespace {
 
@@ -203,9 +204,11 @@ const TSampleKernels *sampleKernelsSse2()
 
 #else
 
+// Other processors never choose this table (SampleKernelLevel() is 0 there,
+// as the instruction level is); the stand-in is the plain table.
 const TSampleKernels *sampleKernelsSse2()
 {
-    return nullptr;
+    return &SampleKernelsPlain();
 }
 
 #endif

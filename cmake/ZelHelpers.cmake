@@ -16,6 +16,28 @@ function(zel_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# zel_vector_sources([SSE2 file ...] [SSSE3 file ...] [AVX2 file ...]): the
+# one way x86 vector kernels are built. Every kernel file is compiled on
+# every processor; on x86 each gets its instruction set's flag (added to the
+# file's other options), elsewhere none, and the file's code stands under
+# ZEL_IMAGING_X86 (imaging/kernel_tier.h) with a stand-in that the run-time
+# choice never picks there.
+function(zel_vector_sources)
+  cmake_parse_arguments(ARG "" "" "SSE2;SSSE3;AVX2" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zel_vector_sources: name each file under SSE2, SSSE3 or AVX2")
+  endif()
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
+    return()
+  endif()
+  foreach(_isa SSE2 SSSE3 AVX2)
+    string(TOLOWER ${_isa} _flag)
+    if(ARG_${_isa})
+      set_property(SOURCE ${ARG_${_isa}} APPEND PROPERTY COMPILE_OPTIONS -m${_flag})
+    endif()
+  endforeach()
+endfunction()
+
 # zel_add_library(name SOURCES ... [LIBS ...] [PUBLIC_LIBS ...])
 # One static library per folder; the folder's parent is the include root, so
 # code includes "tasks/taskpool.h", "platform/registry.h", ...
@@ -44,7 +66,7 @@ function(zel_add_test name)
   elseif(ARG_DISPLAY)
     message(FATAL_ERROR "zel_add_test(${name}): DISPLAY goes with QT")
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE zel_test_main_plain)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   zel_target_warnings(${name})

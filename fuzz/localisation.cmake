@@ -15,10 +15,3 @@ zel_add_fuzzer(langfile_fuzzer
 zel_add_fuzzer(po_fuzzer
   SOURCES po_fuzzer.cpp ${_zel_loc_sources}
   LIBS zel_framework zel_platform Qt6::Core Qt6::Gui ${CMAKE_DL_LIBS})
-foreach(_fuzzer langfile_fuzzer po_fuzzer)
-  foreach(_target ${_fuzzer} ${_fuzzer}_replay)
-    if(TARGET ${_target})
-      target_include_directories(${_target} PRIVATE ${CMAKE_BINARY_DIR})
-    endif()
-  endforeach()
-endforeach()

@@ -9,7 +9,7 @@
 // on every processor: its kernels stand under `#if ZEL_IMAGING_X86`, and
 // elsewhere a stand-in with the same signature takes their place. The
 // stand-ins are never chosen, because MaxVectorTier() and the instruction
-// level are the lowest there.
+// level are the lowest there. The audio sample kernels follow the same rule.
 #if defined(__x86_64__) || defined(__i386__)
 #define ZEL_IMAGING_X86 1
 #else
