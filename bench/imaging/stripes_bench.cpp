@@ -8,13 +8,13 @@
 #include "imaging/picture_ops.h"
 #include "imaging/stripes.h"
 #include "imaging/yuv2rgb_table.h"
+#include "platform/cpu_affinity.h"
 #include "tasks/taskpool.h"
 #include "bench/imaging/resample_bench_util.h"
 
 #include <chrono>
 #include <cstring>
 #include <map>
-#include <thread>
 #include <vector>
 
 namespace zel::imaging::bench {
@@ -25,7 +25,7 @@ tasks::TTaskPool& benchPool(int workers)
 {
     static std::map<int, tasks::Ref<tasks::TTaskPool>> pools;
     if (workers <= 0)
-        workers = static_cast<int>(std::thread::hardware_concurrency());
+        workers = platform::processorCount();
     auto& pool = pools[workers];
     if (!pool)
         pool = tasks::Ref<tasks::TTaskPool>(new tasks::TTaskPool(workers));

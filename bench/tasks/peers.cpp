@@ -1,12 +1,12 @@
 #include "bench/tasks/peers.h"
 
+#include "platform/cpu_affinity.h"
 #include "tasks/taskpool.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <future>
 #include <sched.h>
-#include <thread>
 
 #include <omp.h>
 #include <tbb/blocked_range.h>
@@ -26,7 +26,7 @@ cpu_set_t startMask()
         cpu_set_t set;
         if (sched_getaffinity(0, sizeof set, &set) != 0) {
             CPU_ZERO(&set);
-            for (unsigned i = 0; i < std::thread::hardware_concurrency() && i < CPU_SETSIZE; ++i)
+            for (int i = 0; i < platform::processorCount() && i < CPU_SETSIZE; ++i)
                 CPU_SET(i, &set);
         }
         return set;
