@@ -17,15 +17,19 @@ namespace zel::framework {
 
 namespace {
 constexpr int kStepMs = 15;
+// A jump takes this many animation steps: up and down again in 360 ms.
+constexpr int kJumpSteps = 24;
+// Rows kept clear of any reflection at the dock's bottom edge, so that a
+// reflection never meets what lies below the dock.
+constexpr int kReflectionClearance = 3;
 
-
-
-/// The picture mirrored below its bottom edge, fading from `startAlpha`.
-QPixmap reflectionOf(const QPixmap &pm, int height, int startAlpha)
+/// The picture mirrored below its bottom edge, `height` rows of it, fading
+/// from `startAlpha` to nothing at its last row.
+QPixmap reflectionOf(const QPixmap &pm, qreal height, int startAlpha)
 {
     const qreal dpr = pm.devicePixelRatio();
     QImage img = pm.toImage().mirrored(false, true);
-    img = img.copy(0, 0, img.width(), qMin(img.height(), qRound(height * dpr)));
+    img = img.copy(0, 0, img.width(), qBound(1, qRound(height * dpr), img.height()));
     QPainter p(&img);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     QLinearGradient g(0, 0, 0, img.height());
@@ -37,6 +41,28 @@ QPixmap reflectionOf(const QPixmap &pm, int height, int startAlpha)
     result.setDevicePixelRatio(dpr);
     return result;
 }
+
+/// Paints, through `paint`, what lies above the dock's top edge; it takes
+/// no input, so clicks there reach what is below it.
+class DockOverhang : public QWidget
+{
+public:
+    DockOverhang(QWidget *parent, std::function<void(QPainter &)> paint) : QWidget(parent), m_paint(std::move(paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_paint(p);
+    }
+
+private:
+    std::function<void(QPainter &)> m_paint;
+};
 } // namespace
 
 TSmoothDock::TSmoothDock(TComponent *AOwner) : TControl(AOwner, new ControlWidget([this](QPainter &p) { paint(p); }, Qt::TabFocus))
@@ -52,6 +78,12 @@ TSmoothDock::TSmoothDock(TComponent *AOwner) : TControl(AOwner, new ControlWidge
     CaptionFill.BorderWidth = 1;
     CaptionFill.Rounding = 2;
     widget()->setAccessibleName(QStringLiteral("Categories"));
+}
+
+TSmoothDock::~TSmoothDock()
+{
+    // The overhang paints through this dock; it may outlive it otherwise.
+    delete m_overhang;
 }
 
 void TSmoothDock::AddItem(const TSmoothDockItem &item)
@@ -101,8 +133,16 @@ qreal TSmoothDock::itemSize(int index) const
 QRectF TSmoothDock::itemRect(int index) const
 {
     const qreal s = itemSize(index);
-    const qreal bottom = ImageOffset + ItemWidth;
+    const qreal bottom = ImageOffset + ItemWidth - jumpLift(index);
     return QRectF(centreX(index) - s / 2, bottom - s, s, s);
+}
+
+qreal TSmoothDock::jumpLift(int index) const
+{
+    if (index != m_jumpItem || m_jumpItem < 0)
+        return 0;
+    // Up and down on half a sine: quick off the ground, slow at the top.
+    return JumpMargin * std::sin(M_PI * m_jumpStep / kJumpSteps);
 }
 
 int TSmoothDock::itemAt(const QPointF &p) const
@@ -132,9 +172,51 @@ void TSmoothDock::step()
         s += (target - s) / factor;
         moving = true;
     }
+    if (m_jumpItem >= 0) {
+        if (++m_jumpStep >= kJumpSteps) {
+            m_jumpItem = -1;
+            if (m_overhang)
+                m_overhang->hide();
+        } else {
+            moving = true;
+            if (m_overhang)
+                m_overhang->update();
+        }
+    }
     if (!moving)
         m_timer.stop();
     Invalidate();
+}
+
+void TSmoothDock::startJump(int index)
+{
+    if (JumpMargin <= 0)
+        return;
+    m_jumpItem = index;
+    m_jumpStep = 0;
+    placeOverhang();
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void TSmoothDock::placeOverhang()
+{
+    QWidget *parent = widget()->parentWidget();
+    if (!parent)
+        return;
+    if (!m_overhang || m_overhang->parentWidget() != parent) {
+        delete m_overhang;
+        m_overhang = new DockOverhang(parent, [this](QPainter &p) {
+            // The dock's own painting, moved down by the overhang's height
+            // and clipped to what lies above the dock.
+            p.translate(0, JumpMargin);
+            p.setClipRect(QRectF(0, -JumpMargin, Width(), JumpMargin));
+            paint(p);
+        });
+    }
+    m_overhang->setGeometry(Left(), Top() - JumpMargin, Width(), JumpMargin);
+    m_overhang->show();
+    m_overhang->raise();
 }
 
 void TSmoothDock::updateHint()
@@ -167,6 +249,10 @@ void TSmoothDock::clickItem(int index)
     if (index < 0 || index >= m_items.size())
         return;
     SetItemIndex(index);
+    startJump(index);
+    // The new selection shows before the handler runs, which may keep the
+    // event loop busy for a while (the tiles animate synchronously).
+    widget()->repaint();
     if (OnItemClick)
         OnItemClick(this, index);
 }
@@ -281,6 +367,10 @@ void TSmoothDock::paint(QPainter &p)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal dpr = widget()->devicePixelRatioF();
     const qreal bottom = ImageOffset + ItemWidth;
+    // Reflections start on the floor line below the pictures and fade out
+    // completely before the dock's bottom edge.
+    const qreal floor = bottom + 1;
+    const qreal fadeEnd = qMin<qreal>(floor + ReflectionSize, Height() - kReflectionClearance);
 
     if (m_selected >= 0 && !SelectionImage.isNull()) {
         const qreal c = centreX(m_selected);
@@ -298,14 +388,19 @@ void TSmoothDock::paint(QPainter &p)
         const QSize px = r.size().toSize();
         const QPixmap pm = item.Image.pixmap(px, dpr);
         p.drawPixmap(r.topLeft(), pm);
-        if (ReflectionSize > 0)
-            p.drawPixmap(QPointF(r.left(), bottom + 1), reflectionOf(pm, ReflectionSize, ReflectionStart));
+        // A lifted picture's reflection lies as far below the floor as the
+        // picture is above it, and is as much fainter.
+        const qreal reflTop = floor + jumpLift(i);
+        if (ReflectionSize > 0 && fadeEnd - reflTop >= 1) {
+            const int startAlpha = qRound(ReflectionStart * (fadeEnd - reflTop) / (fadeEnd - floor));
+            p.drawPixmap(QPointF(r.left(), reflTop), reflectionOf(pm, fadeEnd - reflTop, startAlpha));
+        }
 
         // Captions sit over the reflections; the selected one in its box.
         const int tw = fm.horizontalAdvance(item.Caption);
         const QRectF box(centreX(i) - tw / 2.0 - 9, bottom + 4, tw + 18, fm.height() + 4);
         if (i == m_selected) {
-            p.fillRect(box.translated(2, 2), QColor(0, 0, 0, 40));
+            p.fillRect(box.translated(CaptionShadowOffset, CaptionShadowOffset), QColor(0, 0, 0, 40));
             paintGradientFill(p, box.toRect(), CaptionFill, true);
             p.setPen(Qt::black);
         } else {

@@ -6,7 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -27,10 +29,13 @@ using TDockItemDragEvent = std::function<void(QObject *Sender, int ItemIndex, bo
 
 /// A magnifying icon dock. Items sit in a row at a fixed distance; under the
 /// mouse the pictures grow smoothly from ItemWidth up to MaximumSize, the
-/// nearest the most, and each shows a mirrored reflection below it. The
-/// selected item carries a soft selection light and its caption box; the
-/// others show their caption as plain text. Clicking an item selects it and
-/// reports it. Keyboard (when focused): Left/Right move, Enter/Space click.
+/// nearest the most, and each shows a mirrored reflection below it that fades
+/// out before the dock's bottom edge. The selected item carries a soft
+/// selection light and its caption box; the others show their caption as
+/// plain text. Clicking an item selects it, reports it and makes it jump:
+/// it rises by up to JumpMargin and settles again, drawn above the dock's
+/// top edge where it has to. Keyboard (when focused): Left/Right move,
+/// Enter/Space click.
 class TSmoothDock : public TControl
 {
     Q_OBJECT
@@ -38,6 +43,7 @@ class TSmoothDock : public TControl
 
 public:
     explicit TSmoothDock(TComponent *AOwner = nullptr);
+    ~TSmoothDock() override;
 
     /// Items in order; change them before the dock is shown.
     QList<TSmoothDockItem> &Items() { return m_items; }
@@ -56,19 +62,24 @@ public:
     int Spacing = 46;          ///< gap between two pictures at rest
     int ImageOffset = 38;      ///< top of a picture at rest
     int AnimationFactor = 4;   ///< larger is slower: each step covers 1/factor of the way
+    int JumpMargin = 20;       ///< how far a clicked item rises before it settles
     int ReflectionSize = 40;   ///< height of the reflection
     int ReflectionStart = 160; ///< opacity (0 to 255) where the reflection starts
     int SelectionSize = 120;
     int SelectionOffset = 20;
+    int CaptionShadowOffset = 4; ///< offset of the selected caption box's shadow
     TPicture SelectionImage;
     TGradientFill CaptionFill;
     bool ShowFocus = false;    ///< draw a focus frame around the keyboard cursor
     TDockItemEvent OnItemClick;
     TDockItemDragEvent OnItemStartDrag;
 
-    /// Current picture size of item i (animated) and its picture rectangle.
+    /// Current picture size of item i (animated) and its picture rectangle
+    /// (lifted while the item jumps).
     qreal itemSize(int index) const;
     QRectF itemRect(int index) const;
+    /// How far item i is lifted by its jump now (0 when it does not jump).
+    qreal jumpLift(int index) const;
     /// The item whose picture holds point p (widget coordinates), or -1.
     int itemAt(const QPointF &p) const;
     /// Runs the click path of item i as a mouse click would.
@@ -87,6 +98,8 @@ private:
     qreal centreX(int index) const;
     qreal targetSize(int index) const;
     void step();
+    void startJump(int index);
+    void placeOverhang();
     void updateHint();
     void updateAccessibleText();
 
@@ -99,6 +112,12 @@ private:
     QPointF m_pressPos;
     qreal m_mouseX = -1;
     QTimer m_timer;
+    // The jumping item and how many animation steps of its jump have run.
+    int m_jumpItem = -1;
+    int m_jumpStep = 0;
+    // A sibling above the dock's top edge, shown during a jump, in which the
+    // dock paints the part of a lifted picture that leaves its own area.
+    QPointer<QWidget> m_overhang;
 };
 
 } // namespace zel::framework

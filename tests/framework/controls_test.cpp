@@ -10,6 +10,8 @@
 #include "framework/controls/smoothpanel.h"
 #include "framework/form.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -121,6 +123,87 @@ TEST_F(SmoothDock, MagnifiesUnderTheMouseAndReportsClicks)
     QTest::keyClick(dock.widget(), Qt::Key_Return);
     EXPECT_EQ(clicked.last(), 1);
     EXPECT_TRUE(dock.widget()->accessibleDescription().startsWith(QStringLiteral("Item 1")));
+}
+
+TEST_F(SmoothDock, AClickedItemJumpsAboveTheDockAndSettles)
+{
+    // With the mouse on it the picture is 100 high and its top 4 below the
+    // dock's top edge: most of the jump is drawn above the dock.
+    struct Case {
+        int margin;
+        bool keyboard;
+    } cases[] = {{20, false}, {20, true}, {0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.margin);
+        SCOPED_TRACE(c.keyboard);
+        TForm form;
+        form.SetBounds(0, 0, 640, 180);
+        TSmoothDock dock(&form);
+        dock.SetParent(&form);
+        dock.SetBounds(5, 40, 634, 129);
+        dock.JumpMargin = c.margin;
+        for (int i = 0; i < 5; ++i)
+            dock.AddItem({TPicture(kPicture), QStringLiteral("Item %1").arg(i), QString(), 0});
+        dock.SetItemIndex(0);
+        int clicks = 0;
+        dock.OnItemClick = [&](QObject *, int) { ++clicks; };
+        form.Show();
+        const QPoint at = dock.itemRect(2).center().toPoint();
+        QTest::mouseMove(dock.widget(), at);
+        settle();
+        const QColor above = form.widget()->grab().toImage().pixelColor(at.x() + 5, 40 - 8);
+
+        if (c.keyboard) {
+            // The keyboard cursor starts on the selection.
+            dock.widget()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(dock.widget(), Qt::Key_Right);
+            QTest::keyClick(dock.widget(), Qt::Key_Right);
+            QTest::keyClick(dock.widget(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(dock.widget(), Qt::LeftButton, {}, at);
+        }
+        // One sample per animation step or more; the picture over the
+        // dock's top edge is looked at once, high in the jump.
+        QList<qreal> lifts;
+        bool drawnAbove = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            QTest::qWait(4);
+            for (int i = 0; i < 5; ++i) {
+                if (i != 2) {
+                    ASSERT_EQ(dock.jumpLift(i), 0);
+                }
+            }
+            // Pictures stand on the line 38 + 66 below the dock's top.
+            const qreal lift = 38 + 66 - dock.itemRect(2).bottom();
+            ASSERT_NEAR(lift, dock.jumpLift(2), 0.01);
+            if (lifts.isEmpty() || lifts.last() != lift)
+                lifts.append(lift);
+            if (lift > 15 && !drawnAbove)
+                drawnAbove = form.widget()->grab().toImage().pixelColor(at.x() + 5, 40 - 8) != above;
+        }
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(lifts.last(), 0);
+        const qreal top = *std::max_element(lifts.begin(), lifts.end());
+        if (c.margin == 0) {
+            EXPECT_EQ(top, 0);
+            continue;
+        }
+        EXPECT_GT(top, 0.95 * c.margin);
+        EXPECT_LE(top, c.margin);
+        EXPECT_TRUE(drawnAbove);
+        // Up, then down, in steps no larger than a sixth of the margin.
+        const qsizetype peak = lifts.indexOf(top);
+        for (qsizetype i = 1; i < lifts.size(); ++i) {
+            EXPECT_LE(std::abs(lifts[i] - lifts[i - 1]), c.margin / 6.0 + 0.01) << i;
+            EXPECT_EQ(lifts[i] > lifts[i - 1], i <= peak) << i;
+        }
+        // Settled, nothing is drawn above the dock, and the area takes clicks
+        // of its own again.
+        EXPECT_EQ(form.widget()->grab().toImage().pixelColor(at.x() + 5, 40 - 8), above);
+        EXPECT_EQ(form.widget()->childAt(at.x() + 5, 40 - 8), nullptr);
+    }
 }
 
 TEST_F(GlowButton, HotPictureKeyboardClickAndAnimations)

@@ -8,8 +8,14 @@
 #include "support/wait.h"
 #include "update/products.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -151,6 +157,27 @@ protected:
     {
         click(5 + 60 + 33 + i * 112, 397 + 38 + 33);
         QThread::msleep(2000); // old tiles collapse, new ones expand
+    }
+
+    /// The launcher's window as it is on the screen now.
+    QImage grab()
+    {
+        const QPoint p = windowPos();
+        QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? screen->grabWindow(0, p.x(), p.y(), 631, 560).toImage().convertToFormat(QImage::Format_RGB32)
+                      : QImage();
+    }
+    /// Keeps a picture of the screenshot sequence: in $ZEL_SCREENSHOT_DIR,
+    /// else in "screens" below the working folder, named by test and step.
+    void keepScreen(const QImage &image, const QString &step)
+    {
+        QString dir = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            dir = QDir::current().filePath(QStringLiteral("screens"));
+        QDir().mkpath(dir);
+        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
+        image.save(QDir(dir).filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + step +
+                                      QStringLiteral(".png")));
     }
 
     QString log(const char *exe) { return readFile(prefix.path() + QStringLiteral("/drive_c/") + exe + ".log"); }
@@ -335,6 +362,63 @@ TEST_F(LauncherE2E, AQuickClickOnADragAreaLeavesTheWindowWhereItIs)
             QThread::msleep(300);
         }
     }
+}
+
+/// Pixels of `area` that differ clearly between two pictures.
+int changedPixels(const QImage &a, const QImage &b, const QRect &area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 60)
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+TEST_F(LauncherE2E, AClickedDockItemJumpsAndSettles)
+{
+    // "Tools" has no hint, so no balloon covers the dock. With the mouse on
+    // it its picture is 100 high and stands 4 below the dock's top edge
+    // (window y 397): a jump shows above that edge.
+    const QPoint item(5 + 60 + 33 + 3 * 112, 397 + 38 + 33);
+    const QRect above(item.x() - 30, 380, 61, 17);
+    xdotool({"windowactivate", "--sync", window});
+    const QPoint at = windowPos() + item;
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    QThread::msleep(800);
+    const QImage before = grab();
+    ASSERT_FALSE(before.isNull());
+    keepScreen(before, QStringLiteral("1-before"));
+    xdotool({"click", "1"});
+    // Old tiles collapse and new ones expand, then the item goes up and
+    // comes down again: keep the frame where it is highest.
+    QImage highest;
+    int most = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 4000) {
+        const QImage frame = grab();
+        const int changed = changedPixels(frame, before, above);
+        if (changed > most) {
+            most = changed;
+            highest = frame;
+        }
+        if (most > 0 && changed == 0)
+            break;
+    }
+    ASSERT_FALSE(highest.isNull()) << "the item never left the dock";
+    keepScreen(highest, QStringLiteral("2-mid-jump"));
+    // Most of the strip above the dock was the picture's at the top.
+    EXPECT_GT(most, above.width() * above.height() / 3);
+    QThread::msleep(800);
+    const QImage after = grab();
+    keepScreen(after, QStringLiteral("3-settled"));
+    EXPECT_EQ(changedPixels(after, before, above), 0);
+    // It settled on the new category: the Tools tiles are up.
+    EXPECT_GT(changedPixels(after, before, QRect(0, 49, 631, 330)), 1000);
 }
 
 } // namespace
