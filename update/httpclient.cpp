@@ -125,6 +125,8 @@ HttpResponse HttpClient::perform(const std::string &url, const std::string *post
     // Certificates are verified (libcurl's default, stated so that it stays).
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!CaFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, CaFile.c_str());
     // The cookie engine is off unless a cookie file is named.
     if (AllowCookies) {
         curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");

@@ -71,6 +71,10 @@ public:
     bool AllowCookies = false;
     Version ProtocolVersion = Version::Http11;
     HttpLimits limits;
+    /// A PEM file of the certificate authorities that https answers are
+    /// checked against instead of the system's; empty: the system's. The
+    /// certificate and the host name are always verified.
+    std::string CaFile;
 
     /// GET of url.
     HttpResponse Get(const std::string &url);

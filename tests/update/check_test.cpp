@@ -149,6 +149,33 @@ TEST_F(UpdateFixture, RedirectsAreFollowedAndALoopFails)
     EXPECT_EQ(events, (QStringList{"started", "failed(1)", "hit(1)"}));
 }
 
+TEST_F(UpdateFixture, HttpsHostsWorkWithTheirCertificateVerified)
+{
+    HttpTestServer secure(TlsNames{"IP:127.0.0.1"});
+    HttpRoute page;
+    page.body = "5.0.2.14\t2026/03/01 10:00:00\r\n";
+    secure.route("/update/discwright5.htm", page);
+    HttpRoute hit;
+    hit.body = "counted";
+    secure.route("/zel_updater/", hit);
+    const QByteArray https = QByteArray("https://127.0.0.1:") + QByteArray::number(secure.port());
+    ScopedEnv web("ZEL_WEB_HOST", https);
+    ScopedEnv update("ZEL_UPDATE_HOST", https);
+    // The system's authorities do not know the test's certificate.
+    ASSERT_TRUE(runCheck());
+    EXPECT_EQ(events, (QStringList{"started", "failed(1)", "hit(0)"}));
+    EXPECT_TRUE(secure.requests().empty());
+    events.clear();
+    tray->HitSenderModule.CaFile = secure.certificateFile();
+    ASSERT_TRUE(runCheck());
+    EXPECT_EQ(events, (QStringList{"started", "data(1)", "hit(1)"}));
+    const auto requests = secure.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/update/discwright5.htm");
+    EXPECT_EQ(requests[1].target.rfind("/zel_updater/?product_name=Zel+Ember+Suite+Starter&", 0), 0u);
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(UpdateFixture, ARefusedConnectionFailsAndTheHitFailsToo)
 {
     const QByteArray closed = QByteArray("127.0.0.1:") + QByteArray::number(HttpTestServer::closedPort());

@@ -192,3 +192,47 @@ TEST(HttpClient, CookiesAreNotSentBackUnlessAllowed)
     EXPECT_NE(reqs[3].headers.find("Cookie: session=1"), std::string::npos);
     EXPECT_EQ(reqs[4].headers.find("Cookie:"), std::string::npos);
 }
+
+TEST(HttpClient, HttpsVerifiesTheCertificateAndTheHostName)
+{
+    HttpTestServer secure(zel::test::TlsNames{"IP:127.0.0.1"});
+    HttpTestServer otherName(zel::test::TlsNames{"DNS:elsewhere.example"});
+    HttpTestServer plain;
+    for (HttpTestServer *s : {&secure, &otherName})
+        s->route("/update/page.htm", answer(200, "Fine", "5.0.2.14\r\n"));
+    // A redirect from http to https is followed, and verified the same way.
+    plain.route("/moved", answer(301, "Moved", "", {"Location: " + secure.base() + "/update/page.htm"}));
+    struct {
+        const char *name;
+        std::string url;
+        const std::string *trusted; // the certificate given as the authority; null: the system's
+        bool ok;
+    } table[] = {
+        {"trusted", secure.base() + "/update/page.htm", &secure.certificateFile(), true},
+        {"redirected to https", plain.base() + "/moved", &secure.certificateFile(), true},
+        {"not trusted", secure.base() + "/update/page.htm", nullptr, false},
+        {"redirected, not trusted", plain.base() + "/moved", nullptr, false},
+        {"another host's certificate", otherName.base() + "/update/page.htm", &otherName.certificateFile(), false},
+    };
+    ASSERT_EQ(secure.base().rfind("https://", 0), 0u);
+    for (const auto &c : table) {
+        HttpClient http;
+        http.HandleRedirects = true;
+        if (c.trusted)
+            http.CaFile = *c.trusted;
+        const HttpResponse r = http.Get(c.url);
+        EXPECT_EQ(r.ok(), c.ok) << c.name << ": " << r.error;
+        if (c.ok) {
+            EXPECT_EQ(r.reason, "Fine") << c.name;
+            EXPECT_EQ(r.body, "5.0.2.14\r\n") << c.name;
+        } else {
+            EXPECT_FALSE(r.transferred) << c.name;
+            EXPECT_TRUE(r.body.empty()) << c.name;
+            // Refused for its certificate, not for anything else.
+            EXPECT_NE(r.error.find("certificate"), std::string::npos) << c.name << ": " << r.error;
+        }
+    }
+    // The refused handshakes never reached a request.
+    EXPECT_EQ(secure.requests().size(), 2u);
+    EXPECT_TRUE(otherName.requests().empty());
+}
