@@ -58,7 +58,7 @@ void writeFile(const QString &windowsPath, const QByteArray &bytes)
     f.write(bytes);
 }
 
-platform::VersionRecordFields recordSpec(const QString &fileVersion)
+platform::VersionRecordFields recordFields(const QString &fileVersion)
 {
     platform::VersionRecordFields fields;
     fields.fixed.dwFileVersionMS = 0x00040003;
@@ -231,16 +231,16 @@ TEST(SystemVersion, OwnExecutableAnswersTheLauncherVersion)
 
 TEST(SystemVersion, HandMadeFiles)
 {
-    QByteArray noTranslation = platform::buildVersionRecord(recordSpec("x"));
+    QByteArray noTranslation = platform::buildVersionRecord(recordFields("x"));
     // Rename "Translation" so that the table is missing: same length, other key.
     const QByteArray key = QByteArray("T\0r\0a\0n\0s", 10);
     noTranslation.replace(noTranslation.indexOf(key), key.size(), QByteArray("X\0r\0a\0n\0s", 10));
-    QByteArray noFileVersion = platform::buildVersionRecord(recordSpec("x"));
+    QByteArray noFileVersion = platform::buildVersionRecord(recordFields("x"));
     const QByteArray fv = QByteArray("F\0i\0l\0e\0V", 10);
     noFileVersion.replace(noFileVersion.indexOf(fv), fv.size(), QByteArray("G\0i\0l\0e\0V", 10));
 
-    writeFile("C:\\P\\commas.exe", peWith(platform::buildVersionRecord(recordSpec("4, 3, 2, 1"))));
-    writeFile("C:\\P\\empty.exe", peWith(platform::buildVersionRecord(recordSpec(""))));
+    writeFile("C:\\P\\commas.exe", peWith(platform::buildVersionRecord(recordFields("4, 3, 2, 1"))));
+    writeFile("C:\\P\\empty.exe", peWith(platform::buildVersionRecord(recordFields(""))));
     writeFile("C:\\P\\none.exe", peWith(QByteArray()));
     writeFile("C:\\P\\notrans.exe", peWith(noTranslation));
     writeFile("C:\\P\\nofv.exe", peWith(noFileVersion));
@@ -271,7 +271,7 @@ TEST(SystemVersion, HandMadeFiles)
     TVSFixedFileInfo info;
     ASSERT_TRUE(fixed_file_info("C:\\P\\commas.exe", info));
     EXPECT_EQ(info.dwFileVersionMS, 0x00040003u);
-    QByteArray shortRoot = platform::buildVersionRecord(recordSpec("1"));
+    QByteArray shortRoot = platform::buildVersionRecord(recordFields("1"));
     shortRoot[2] = 48; // a root value of 48 bytes is no fixed block
     writeFile("C:\\P\\short.exe", peWith(shortRoot));
     EXPECT_FALSE(fixed_file_info("C:\\P\\short.exe", info));
