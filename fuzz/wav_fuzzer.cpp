@@ -32,6 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     const std::size_t frames = static_cast<std::size_t>(std::min<std::uint64_t>(fmt.frames, 512));
+    // A file without frames has nothing to mix (and its empty buffers have
+    // no address to point the channels into).
+    if (frames == 0)
+        return 0;
     std::vector<std::uint8_t> samples(frames * fmt.blockAlign);
     if (src.Read(samples.data(), samples.size()) != samples.size())
         std::abort();
