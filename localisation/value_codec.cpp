@@ -67,25 +67,34 @@ QString unquote_value(const QString &V)
     if (V.isEmpty())
         return {};
     QString out;
-    bool inRun = false;
     const qsizetype n = V.size();
+    // The decoded text is never longer than the value.
+    out.reserve(n);
+    bool inRun = false;
     qsizetype i = 0;
     while (i < n) {
         const QChar c = V.at(i);
         if (c.unicode() < 32)
             break;
         if (inRun) {
-            if (c == u'\'') {
-                if (i + 1 < n && V.at(i + 1) == u'\'') {
-                    out += u'\'';
-                    i += 2;
-                    continue;
-                }
-                inRun = false;
-                ++i;
+            // The plain characters of a run go over in one piece, up to its
+            // next quote or a control character.
+            qsizetype j = i;
+            while (j < n && V.at(j) != u'\'' && V.at(j).unicode() >= 32)
+                ++j;
+            if (j > i) {
+                out += QStringView(V).mid(i, j - i);
+                i = j;
                 continue;
             }
-            out += c;
+            // Here c is a quote: doubled it stands for itself, alone it
+            // closes the run.
+            if (i + 1 < n && V.at(i + 1) == u'\'') {
+                out += u'\'';
+                i += 2;
+                continue;
+            }
+            inRun = false;
             ++i;
             continue;
         }

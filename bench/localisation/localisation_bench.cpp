@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -39,6 +40,7 @@ QString absent(int i) { return QStringLiteral("A text nobody translated, number 
 struct Catalogues {
     QTemporaryDir dir;
     QString languageFile; // Windows path of our language file
+    QString languageHostFile; // the same file as this system names it
     QString qmFile;
     std::vector<QString> present, missing;
     std::vector<QByteArray> presentUtf8, missingUtf8;
@@ -81,6 +83,7 @@ struct Catalogues {
         file.WriteTo(ini);
         const QString host = dir.filePath("STARTER_France.ini");
         ini.SaveToFile(host);
+        languageHostFile = host;
         languageFile = zel::platform::windowsPath(host);
     }
 
@@ -245,6 +248,30 @@ void BM_ApplyLanguageFile(benchmark::State &state)
     state.counters["strings"] = l.in_code()->nb_valid_locales();
 }
 
+/// What any apply pays before its first string: the language file's bytes
+/// read from disk and decoded from UTF-16.
+void BM_ReadLanguageFileBytes(benchmark::State &state)
+{
+    const QString host = catalogues().languageHostFile;
+    for (auto _ : state) {
+        QFile f(host);
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(zel::framework::decodeUtf16Le(f.readAll()));
+    }
+    state.counters["bytes"] = static_cast<double>(QFileInfo(host).size());
+}
+
+/// Reading and parsing the language file into the INI layer, without
+/// applying anything.
+void BM_ParseLanguageFile(benchmark::State &state)
+{
+    const QString host = catalogues().languageHostFile;
+    for (auto _ : state) {
+        zel::framework::TIniFile ini(host);
+        benchmark::DoNotOptimize(ini.loaded());
+    }
+}
+
 /// Loads the same strings from the .qm file into a new translator.
 void BM_QTranslatorLoad(benchmark::State &state)
 {
@@ -274,6 +301,8 @@ BENCHMARK(BM_InCodeLookupAbsent);
 BENCHMARK(BM_QTranslatorAbsent);
 BENCHMARK(BM_DgettextAbsent);
 BENCHMARK(BM_ApplyLanguageFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLanguageFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLanguageFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTranslatorLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTranslatorLoadAndTranslateAll)->Unit(benchmark::kMillisecond);
 
@@ -312,6 +341,9 @@ int main(int argc, char **argv)
     ratio("BM_InCodeLookupAbsent", "BM_DgettextAbsent");
     ratio("BM_ApplyLanguageFile", "BM_QTranslatorLoad");
     ratio("BM_ApplyLanguageFile", "BM_QTranslatorLoadAndTranslateAll");
+    ratio("BM_ReadLanguageFileBytes", "BM_QTranslatorLoad");
+    ratio("BM_ParseLanguageFile", "BM_QTranslatorLoad");
+    ratio("BM_ApplyLanguageFile", "BM_ParseLanguageFile");
     benchmark::Shutdown();
     return 0;
 }
