@@ -15,6 +15,7 @@ zel_embed_version_resource(test_update FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0
 # and carries its version, so that it is the current product.
 zel_add_test(test_update_check QT
   SOURCES update/check_fixture.h update/check_test.cpp update/tray_test.cpp update/notify_test.cpp
+    update/popup_label_test.cpp
   LIBS zel_update zel_framework Qt6::Test Qt6::DBus OpenSSL::SSL OpenSSL::Crypto
   TIMEOUT 240)
 set_target_properties(test_update_check PROPERTIES OUTPUT_NAME ZelStart
