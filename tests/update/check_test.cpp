@@ -267,10 +267,22 @@ TEST_F(UpdateFixture, TheHitSettingTurnsThePostOff)
     ASSERT_TRUE(runCheck());
     EXPECT_EQ(events, (QStringList{"started", "data(0)", "hit(0)"}));
     EXPECT_TRUE(requestsTo("/zel_updater/").empty());
+    // No computer identifier is made for a hit that is not posted.
+    const auto soft = [] {
+        return platform::RegistryKey::open(platform::RegRoot::CurrentUser, QStringLiteral("Software\\SoftQrx"),
+                                           platform::RegAccess::Read);
+    };
+    EXPECT_FALSE(soft().isValid() && soft().hasValue(QStringLiteral("ComputerID")));
+    // The number 0 turns it off too.
+    productKey().writeDWord(QStringLiteral("NetUpdate_SendHit"), 0);
+    events.clear();
+    ASSERT_TRUE(runCheck());
+    EXPECT_EQ(events, (QStringList{"started", "data(0)", "hit(0)"}));
     productKey().writeString(QStringLiteral("NetUpdate_SendHit"), QStringLiteral("TRUE"));
     events.clear();
     ASSERT_TRUE(runCheck());
     EXPECT_EQ(events, (QStringList{"started", "data(0)", "hit(1)"}));
+    EXPECT_TRUE(soft().hasValue(QStringLiteral("ComputerID")));
 }
 
 TEST_F(UpdateFixture, AMissingVersionedKeyStoresNothingAndStillReports)
