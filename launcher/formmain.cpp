@@ -213,6 +213,8 @@ void TForm_Main::createComponents()
     JvBalloonHint1->SetName(QStringLiteral("JvBalloonHint1"));
     JvBalloonHint1->SetDefaultBalloonPosition(bpLeftUp);
     JvBalloonHint1->SetMaxWidth(400);
+    JvBalloonHint1->SetOptions(boPlaySound);
+    JvBalloonHint1->SetSound(QStringLiteral(":/sounds/WAV_BALLOON.wav"));
 
     HotImageList = new TPngImageList(this);
     HotImageList->SetName(QStringLiteral("HotImageList"));

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the launcher's pictures as SVG and its two sounds as WAV.
+"""Draws the launcher's pictures as SVG and its three sounds as WAV.
 
 Every picture is built from a handful of shapes (a disc, a rounded badge,
 white line glyphs) and one palette, so that the set stays coherent. Run it
@@ -268,21 +268,42 @@ def write(name, text):
         f.write(text)
 
 
-def sound(name, partials, ms, volume):
-    """A short, quiet tone burst with a fast attack and an exponential tail."""
-    rate = 22050
-    n = int(rate * ms / 1000)
-    frames = bytearray()
-    for i in range(n):
-        t = i / rate
-        env = min(1.0, i / (rate * 0.002)) * math.exp(-t * 1000 / (ms * 0.28))
-        v = sum(a * math.sin(2 * math.pi * f * t) for f, a in partials)
-        frames += struct.pack("<h", int(max(-1, min(1, v * env * volume)) * 32767))
+RATE = 22050
+
+
+def write_wav(name, samples):
+    """Writes samples in -1..1 as a 16-bit mono WAV."""
+    frames = b"".join(struct.pack("<h", int(max(-1, min(1, v)) * 32767)) for v in samples)
     with wave.open(os.path.join(SOUNDS, name), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(rate)
-        w.writeframes(bytes(frames))
+        w.setframerate(RATE)
+        w.writeframes(frames)
+
+
+def sound(name, partials, ms, volume):
+    """A short, quiet tone burst with a fast attack and an exponential tail."""
+    samples = []
+    for i in range(int(RATE * ms / 1000)):
+        t = i / RATE
+        env = min(1.0, i / (RATE * 0.002)) * math.exp(-t * 1000 / (ms * 0.28))
+        samples.append(sum(a * math.sin(2 * math.pi * f * t) for f, a in partials) * env * volume)
+    write_wav(name, samples)
+
+
+def chime(name, notes, ms, volume):
+    """Soft bell notes, each (frequency, start in ms), ringing out over `ms`."""
+    samples = []
+    for i in range(int(RATE * ms / 1000)):
+        t = i / RATE
+        v = 0.0
+        for f, start in notes:
+            u = t - start / 1000
+            if u >= 0:
+                env = min(1.0, u / 0.003) * math.exp(-u * 1000 / (ms * 0.3))
+                v += env * (0.8 * math.sin(2 * math.pi * f * u) + 0.2 * math.sin(4 * math.pi * f * u))
+        samples.append(v * volume)
+    write_wav(name, samples)
 
 
 def main():
@@ -306,6 +327,7 @@ def main():
     write("program_icon.svg", program_icon())
     sound("WAV_CLICK.wav", [(1800, 0.6), (3600, 0.25), (900, 0.15)], 35, 0.22)
     sound("WAV_FOCUS.wav", [(1320, 0.7), (2640, 0.2)], 45, 0.10)
+    chime("WAV_BALLOON.wav", [(1568, 0), (2093, 55)], 150, 0.12)
 
 
 if __name__ == "__main__":

@@ -3,8 +3,10 @@
 #include "framework/application.h"
 #include "framework/control.h"
 #include "framework/controls/markup_p.h"
+#include "platform/sound.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -158,10 +160,32 @@ void TBalloonHint::ActivateHint(TControl *control, const QString &body, const QS
     font.setBold(false);
     m_window->setFont(font);
     m_window->showAt(tip, header, body, m_position, m_maxWidth);
+    playSound();
     if (visibleTime > 0)
         m_hideTimer.start(visibleTime);
     else
         m_hideTimer.stop();
+}
+
+void TBalloonHint::playSound()
+{
+    if (!m_options.testFlag(boPlaySound))
+        return;
+    QByteArray wav;
+    if (m_sound.isEmpty()) {
+        wav = platform::makeToneWav(880, 120);
+    } else {
+        QFile file(m_sound);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        wav = file.readAll();
+    }
+    auto sound = platform::parseWav(wav);
+    if (!sound)
+        return;
+    if (!m_player)
+        m_player = std::make_unique<platform::SoundPlayer>(m_soundDevice);
+    m_player->play(std::move(*sound));
 }
 
 void TBalloonHint::CancelHint()

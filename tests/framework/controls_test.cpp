@@ -9,6 +9,7 @@
 #include "framework/controls/smoothdock.h"
 #include "framework/controls/smoothpanel.h"
 #include "framework/form.h"
+#include "platform/sound.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -291,15 +293,24 @@ TEST_F(GlowButton, HotPictureKeyboardClickAndAnimations)
     }
 }
 
+/// A shown window with one control for balloons to point at.
+struct BalloonStage {
+    BalloonStage()
+    {
+        form.SetBounds(0, 0, 600, 400);
+        target.SetParent(&form);
+        target.SetBounds(400, 250, 160, 120);
+        form.Show();
+    }
+    TForm form;
+    TControl target{&form};
+};
+
 TEST_F(BalloonHint, SitsLeftUpOfItsControlAndHidesAfterItsTime)
 {
-    TForm form;
-    form.SetBounds(0, 0, 600, 400);
-    TControl target(&form);
-    target.SetParent(&form);
-    target.SetBounds(400, 250, 160, 120);
+    BalloonStage stage;
+    TControl &target = stage.target;
     TBalloonHint balloon;
-    form.Show();
     balloon.ActivateHint(&target, QStringLiteral("Body <B>bold</B>"), QStringLiteral("Header :"), 150);
     ASSERT_TRUE(balloon.isShowing());
     EXPECT_EQ(balloon.header(), QStringLiteral("Header :"));
@@ -313,6 +324,58 @@ TEST_F(BalloonHint, SitsLeftUpOfItsControlAndHidesAfterItsTime)
     EXPECT_TRUE(balloon.isShowing());
     balloon.CancelHint();
     EXPECT_FALSE(balloon.isShowing());
+}
+
+TEST_F(BalloonHint, PlaysItsSoundWhenTheOptionsAsk)
+{
+    QTemporaryDir dir;
+    const QString chime = dir.filePath(QStringLiteral("chime.wav"));
+    {
+        QFile f(chime);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zel::platform::makeToneWav(1568, 40));
+    }
+    const int64_t chimeFrames = zel::platform::parseWav(zel::platform::makeToneWav(1568, 40))->frameCount();
+    const int64_t toneFrames = zel::platform::parseWav(zel::platform::makeToneWav(880, 120))->frameCount();
+    struct Case {
+        const char *name;
+        TBalloonOptions options;
+        QString sound;
+        QString device;
+        int64_t framesPerBalloon; // -1: no player at all
+        int failedOpens;
+    } cases[] = {
+        {"option off", {}, chime, QStringLiteral("null"), -1, 0},
+        {"own sound", boPlaySound, chime, QStringLiteral("null"), chimeFrames, 0},
+        {"no sound given: a tone", boPlaySound, QString(), QStringLiteral("null"), toneFrames, 0},
+        {"unreadable sound", boPlaySound, dir.filePath(QStringLiteral("missing.wav")), QStringLiteral("null"), -1, 0},
+        {"no device", boPlaySound, chime, QStringLiteral("zel_no_such_device"), 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BalloonStage stage;
+        TControl &target = stage.target;
+        TBalloonHint balloon;
+        balloon.SetOptions(c.options);
+        balloon.SetSound(c.sound);
+        balloon.SetSoundDevice(c.device);
+        for (int shown = 1; shown <= 2; ++shown) {
+            balloon.ActivateHint(&target, QStringLiteral("Body"), QStringLiteral("Header :"), 0);
+            ASSERT_TRUE(balloon.isShowing());
+            if (c.framesPerBalloon < 0) {
+                EXPECT_EQ(balloon.soundPlayer(), nullptr);
+                continue;
+            }
+            ASSERT_NE(balloon.soundPlayer(), nullptr);
+            ASSERT_TRUE(balloon.soundPlayer()->waitIdle(10000));
+            EXPECT_EQ(balloon.soundPlayer()->framesPlayed(), shown * c.framesPerBalloon);
+        }
+        if (balloon.soundPlayer()) {
+            EXPECT_EQ(balloon.soundPlayer()->failedOpens(), c.failedOpens);
+        }
+        // Cancelling is silent.
+        balloon.CancelHint();
+    }
 }
 
 } // namespace

@@ -12,12 +12,14 @@
 #include "launcher/launcher_fixture.h"
 #include "launcher/running.h"
 #include "launcher/starteritem.h"
+#include "platform/sound.h"
 #include "settings/embersuitesettings.h"
 #include "update/products.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -184,9 +186,19 @@ TEST_F(TilesTest, HoverShowsTheDescriptionBalloon)
     const QList<TGlowButton *> tiles = tilesOf(form);
     ASSERT_FALSE(tiles.isEmpty());
     TGlowButton *tile = tiles.at(3);
-    StarterGroups->DoMouseEnter(tile);
     framework::TBalloonHint *balloon = form->JvBalloonHint1;
+    balloon->SetSoundDevice(QStringLiteral("null"));
+    StarterGroups->DoMouseEnter(tile);
     EXPECT_TRUE(balloon->isShowing());
+    // Showing it plays the launcher's own short chime.
+    QFile chime(balloon->Sound());
+    ASSERT_TRUE(chime.open(QIODevice::ReadOnly)) << balloon->Sound().toStdString();
+    const auto wav = platform::parseWav(chime.readAll());
+    ASSERT_TRUE(wav);
+    EXPECT_LE(wav->frameCount(), wav->sampleRate * 3 / 10);
+    ASSERT_NE(balloon->soundPlayer(), nullptr);
+    ASSERT_TRUE(balloon->soundPlayer()->waitIdle(10000));
+    EXPECT_EQ(balloon->soundPlayer()->framesPlayed(), wav->frameCount());
     EXPECT_EQ(balloon->header(), QStringLiteral("Create an ISO image :"));
     EXPECT_EQ(balloon->body(), QStringLiteral("Create an ISO image using your own files"));
     EXPECT_EQ(balloon->anchor(), tile);
