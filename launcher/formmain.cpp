@@ -3,6 +3,7 @@
 #include "framework/application.h"
 #include "framework/controls/balloonhint.h"
 #include "framework/controls/glowbutton.h"
+#include "framework/controls/hotspot.h"
 #include "framework/controls/htmlhint.h"
 #include "framework/controls/picture.h"
 #include "framework/imagelist.h"
@@ -24,6 +25,8 @@
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QWindow>
+
+#include <cmath>
 
 namespace zel::launcher {
 
@@ -113,8 +116,11 @@ TForm_Main::TForm_Main(TComponent *AOwner) : TForm(AOwner)
     Font()->SetHeight(-11);
     widget()->setFixedSize(kWidth, kHeight);
     widget()->setWindowIcon(QIcon(QStringLiteral(":/images/program_icon.svg")));
-    widget()->setAccessibleName(QStringLiteral("Discwright starter"));
     createComponents();
+    // Nothing inside the window has the focus at first, so no control looks
+    // focused before a key asks for one: Tab then reaches the first control,
+    // an arrow the dock.
+    widget()->setFocus(Qt::OtherFocusReason);
     SetOnCreate({[this](QObject *s) { FormCreate(s); }});
     SetOnActivate({[this](QObject *s) { FormActivate(s); }});
     SetOnClose({[this](QObject *s, TCloseAction &a) { FormClose(s, a); }});
@@ -142,7 +148,6 @@ void TForm_Main::createComponents()
     Img_Background->SetHint(QStringLiteral("Visit Zel web site..."));
     Img_Background->SetShowHint(true);
     Img_Background->SetOnClick({[this](QObject *s) { Img_BackgroundClick(s); }});
-    Img_Background->widget()->setAccessibleName(QStringLiteral("Visit Zel web site..."));
     Img_Background->widget()->installEventFilter(this);
 
     Image3 = new TImage(this);
@@ -175,7 +180,6 @@ void TForm_Main::createComponents()
     AdvReflectionImage17->SetHint(QStringLiteral("Close Discwright starter"));
     AdvReflectionImage17->SetShowHint(true);
     AdvReflectionImage17->SetOnClick({[this](QObject *s) { AdvReflectionImage17Click(s); }});
-    AdvReflectionImage17->widget()->setAccessibleName(QStringLiteral("Close Discwright starter"));
 
     Image1 = new TImage(this);
     Image1->SetName(QStringLiteral("Image1"));
@@ -195,6 +199,7 @@ void TForm_Main::createComponents()
     AdvSmoothPanel1->SetOnMouseDown(moveHandler);
     AdvSmoothPanel1->widget()->setAccessibleName(QStringLiteral("Bottom bar"));
 
+    createWebSiteSpot();
     createDock();
 
     HTMLHint1 = new THtmlHint(this);
@@ -253,8 +258,21 @@ void TForm_Main::Localiser1LocaleFileChanged()
         items[i].Hint = localisation::in_code_lookup(QString::fromUtf8(kDockItems[i].hint));
     }
     IL_Main->Invalidate();
+    WebSiteSpot->SetHint(Img_Background->Hint());
     if (StarterGroups)
         StarterGroups->UpdateTranslation();
+}
+
+void TForm_Main::createWebSiteSpot()
+{
+    // The background's hot spot as a button of its own for the keyboard and
+    // screen readers, named by the background's hint. The mouse passes
+    // through it to the background, whose hit test decides as before.
+    WebSiteSpot = new THotSpot(this);
+    WebSiteSpot->SetParent(this);
+    WebSiteSpot->SetBounds(Img_Background->Left() + Img_Background->Width() - 60, Img_Background->Top(), 61, 49);
+    WebSiteSpot->SetHint(Img_Background->Hint());
+    WebSiteSpot->SetOnClick({[this](QObject *s) { Img_BackgroundClick(s); }});
 }
 
 void TForm_Main::createDock()
@@ -567,6 +585,39 @@ bool TForm_Main::routeAppEvent(QObject *watched, QEvent *event)
     return false;
 }
 
+namespace {
+/// The candidate nearest to `from` (window coordinates) in the direction of
+/// an arrow key, or null when none lies that way. A candidate within 45
+/// degrees of the way beats any other; among those alike, a step sideways
+/// costs three times a step along the way, so that a tile in the same row
+/// or column wins over a nearer one off it.
+QWidget *nearestInDirection(const QList<QWidget *> &candidates, const QPointF &from, int key)
+{
+    const QPointF way = key == Qt::Key_Left    ? QPointF(-1, 0)
+                        : key == Qt::Key_Right ? QPointF(1, 0)
+                        : key == Qt::Key_Up    ? QPointF(0, -1)
+                                               : QPointF(0, 1);
+    QWidget *best = nullptr;
+    bool bestInCone = false;
+    qreal bestCost = 0;
+    for (QWidget *c : candidates) {
+        const QPointF d = QRectF(c->geometry()).center() - from;
+        const qreal along = d.x() * way.x() + d.y() * way.y();
+        const qreal across = std::abs(d.x() * way.y() - d.y() * way.x());
+        if (along < 1)
+            continue;
+        const bool inCone = across <= along;
+        const qreal cost = along + 3 * across;
+        if (!best || (inCone && !bestInCone) || (inCone == bestInCone && cost < bestCost)) {
+            best = c;
+            bestInCone = inCone;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+} // namespace
+
 bool TForm_Main::handleKey(QObject *watched, QKeyEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
@@ -576,32 +627,42 @@ bool TForm_Main::handleKey(QObject *watched, QKeyEvent *event)
         Close();
         return true;
     }
-    // The tiles in the order they were laid out; arrows walk round them.
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     QList<QWidget *> tiles;
     for (TComponent *c : components()) {
         if (auto *tile = qobject_cast<TGlowButton *>(c); tile && tile->widget() && tile->Visible())
             tiles.append(tile->widget());
     }
-    const int key = event->key();
-    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    if (!arrow)
-        return false;
-    const int at = tiles.indexOf(w);
-    if (at >= 0) {
-        const int step = (key == Qt::Key_Left || key == Qt::Key_Up) ? -1 : 1;
-        tiles.at((at + step + tiles.size()) % tiles.size())->setFocus(Qt::TabFocusReason);
+    QWidget *dock = IL_Main->widget();
+    const auto focus = [](QWidget *target) {
+        if (target)
+            target->setFocus(Qt::TabFocusReason);
         return true;
+    };
+    if (w == dock) {
+        // Left and Right are the dock's own; Up goes to the nearest tile
+        // above the item under the keyboard cursor.
+        if (key != Qt::Key_Up)
+            return key == Qt::Key_Down;
+        const int item = IL_Main->FocusedIndex() >= 0 ? IL_Main->FocusedIndex() : qMax(0, IL_Main->ItemIndex());
+        const QPointF from = dock->mapTo(widget(), IL_Main->itemRect(item).center().toPoint());
+        return focus(nearestInDirection(tiles, from, key));
     }
-    if (w == IL_Main->widget()) {
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !tiles.isEmpty()) {
-            tiles.first()->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        return false;
+    if (w == widget()) {
+        // Nothing focused yet: the first arrow goes to the dock.
+        return focus(dock);
     }
-    // Nothing focused yet: the first arrow goes to the dock.
-    IL_Main->widget()->setFocus(Qt::TabFocusReason);
-    return true;
+    // From a tile, or from the controls of the top right (close button, web
+    // site spot): arrows go by what the screen shows, and Down where no tile
+    // lies below reaches the dock.
+    const QPointF from = QRectF(QRect(w->mapTo(widget(), QPoint(0, 0)), w->size())).center();
+    tiles.removeOne(w);
+    if (QWidget *next = nearestInDirection(tiles, from, key))
+        return focus(next);
+    return focus(key == Qt::Key_Down ? dock : nullptr);
 }
 
 } // namespace zel::launcher

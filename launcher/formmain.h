@@ -10,6 +10,7 @@ class TPictureButton;
 class TSmoothPanel;
 class TSmoothDock;
 class THtmlHint;
+class THotSpot;
 class TPngImageList;
 class TBalloonHint;
 } // namespace zel::framework
@@ -56,6 +57,10 @@ public:
     framework::TPngImageList *HotImageList = nullptr;
     localisation::TLocaliser *Localiser1 = nullptr;
     update::TZelTrayUpdater *ZelTrayUpdater1 = nullptr;
+    /// The web-site hot spot of Img_Background as a button for the keyboard
+    /// and screen readers (unnamed, so the localiser leaves it alone; it
+    /// takes the background's hint as its name).
+    framework::THotSpot *WebSiteSpot = nullptr;
 
     /// Whether a point of Img_Background (its own coordinates) lies in the
     /// web-site hot spot: W - 60 <= x <= W and 0 <= y <= 48.
@@ -94,6 +99,7 @@ private:
     void followArmedMove(QObject *watched, QEvent *event);
     void applyColourKey();
     void createComponents();
+    void createWebSiteSpot();
     void createDock();
     void loadPictureLists();
     bool eventFilter(QObject *watched, QEvent *event) override;

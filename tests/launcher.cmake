@@ -6,6 +6,7 @@ zel_add_test(test_launcher QT
     launcher/catalogue_test.cpp
     launcher/webhost_test.cpp
     launcher/tiles_test.cpp
+    launcher/accessibility_test.cpp
   LIBS zel_launcher Qt6::Test
   TIMEOUT 120)
 

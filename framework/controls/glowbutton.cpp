@@ -150,14 +150,6 @@ bool TGlowButton::eventFilter(QObject *watched, QEvent *event)
             Invalidate();
             m_onExit(this);
             break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-                Click();
-                return true;
-            }
-            break;
-        }
         default:
             break;
         }
@@ -208,11 +200,11 @@ void TGlowButton::paint(QPainter &p)
     p.setPen(Enabled() ? ColorToQColor(Font()->Color()) : QColor(128, 128, 128));
     p.drawText(QRect(kPadding, top, textWidth, r.height() - top), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                Caption());
-    if (m_focused && m_focusType == ftBorder) {
-        p.setPen(QPen(QColor(40, 110, 200), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
-    }
+    // Whatever the focus type, a focused button shows it: the hot picture
+    // alone looks as hovering does, and a button without a picture or hot
+    // colours would not change at all.
+    if (widget()->hasFocus())
+        paintFocusMark(p, r, 6);
 }
 
 } // namespace zel::framework

@@ -9,14 +9,18 @@ namespace zel::framework {
 
 /// Where a glow button puts its picture relative to the caption.
 enum TButtonLayout { blGlyphLeft, blGlyphTop, blGlyphTopAdjusted, blGlyphRight, blGlyphBottom };
-/// How a glow button shows that it has the keyboard focus.
+/// The focus frame a window definition asks of a glow button (none, a
+/// border, the hot look). It is kept as set, but the button shows one and
+/// the same focus mark for every type, so that no focused button looks
+/// unfocused.
 enum TFocusType { ftNone, ftBorder, ftHot };
 
 /// A flat button with a picture and a caption, in the picture-over-caption
 /// layout of the launcher's tiles. Under the mouse (and while it has the
 /// keyboard focus) it shows the picture of the same position from
 /// HotImages, and paints its hot gradient where the hot colours are set
-/// (clNone: nothing). Enter and Space click it when it has the focus.
+/// (clNone: nothing). While it has the keyboard focus it shows the focus
+/// mark; Enter and Space click it then.
 class TGlowButton : public TControl
 {
     Q_OBJECT

@@ -80,6 +80,8 @@ TImage::TImage(TComponent *AOwner) : TImage(AOwner, nullptr) {}
 TImage::TImage(TComponent *AOwner, QWidget *widget)
     : TControl(AOwner, widget ? widget : new ControlWidget([this](QPainter &p) { paint(p); }))
 {
+    if (!widget)
+        static_cast<ControlWidget *>(this->widget())->setPlainRole(QAccessible::Graphic);
 }
 
 void TImage::SetPicture(const TPicture &picture)
@@ -119,6 +121,7 @@ TPictureButton::TPictureButton(TComponent *AOwner) : TImage(AOwner)
 {
     SetCursor(crHandPoint);
     static_cast<ControlWidget *>(widget())->setPressAction([this] { Click(); });
+    widget()->setFocusPolicy(Qt::TabFocus);
 }
 
 void TPictureButton::SetReflection(bool value)
@@ -148,6 +151,8 @@ void TPictureButton::paint(QPainter &painter)
         painter.drawPixmap(0, 0, pm);
         painter.restore();
     }
+    if (widget()->hasFocus())
+        paintFocusMark(painter, QRectF(QPointF(0, 0), QSizeF(size)), 3);
 }
 
 void TPictureButton::MouseEnter()

@@ -80,7 +80,9 @@ private:
 };
 
 /// A picture that acts as a button: hand cursor, a click handler, and an
-/// optional mirrored reflection below the picture (off by default).
+/// optional mirrored reflection below the picture (off by default). Tab
+/// reaches it; while it has the focus it shows the focus mark, and Enter or
+/// Space clicks it.
 class TPictureButton : public TImage
 {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "framework/controls/smoothdock.h"
 
 #include "framework/controls/controlwidget_p.h"
-#include "framework/controls/markup_p.h"
+#include "framework/controls/smoothdock_p.h"
 
 #include "framework/application.h"
 
@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace zel::framework {
 
@@ -77,6 +78,10 @@ TSmoothDock::TSmoothDock(TComponent *AOwner) : TControl(AOwner, new ControlWidge
     CaptionFill.BorderColor = clBlack;
     CaptionFill.BorderWidth = 1;
     CaptionFill.Rounding = 2;
+    // Its interface first: naming the widget may create one.
+    static_cast<ControlWidget *>(widget())->setAccessibleInterface([](ControlWidget *w) {
+        return newSmoothDockAccessible(w);
+    });
     widget()->setAccessibleName(QStringLiteral("Categories"));
 }
 
@@ -97,9 +102,13 @@ void TSmoothDock::SetItemIndex(int index)
 {
     if (index < -1 || index >= m_items.size())
         return;
+    const int was = m_selected;
     m_selected = index;
-    updateAccessibleText();
     Invalidate();
+    if (was != index) {
+        notifyDockItem(widget(), was, QAccessible::StateChanged);
+        notifyDockItem(widget(), index, QAccessible::StateChanged);
+    }
 }
 
 qreal TSmoothDock::centreX(int index) const
@@ -230,20 +239,6 @@ void TSmoothDock::updateHint()
     }
 }
 
-void TSmoothDock::updateAccessibleText()
-{
-    const int i = m_focused >= 0 ? m_focused : m_selected;
-    if (i < 0 || i >= m_items.size())
-        return;
-    const TSmoothDockItem &item = m_items.at(i);
-    QString text = item.Caption;
-    if (i == m_selected)
-        text += QStringLiteral(" (selected)");
-    if (!item.Hint.isEmpty())
-        text += QStringLiteral(": ") + hintPlainText(item.Hint);
-    widget()->setAccessibleDescription(text);
-}
-
 void TSmoothDock::clickItem(int index)
 {
     if (index < 0 || index >= m_items.size())
@@ -322,19 +317,30 @@ bool TSmoothDock::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::FocusIn: {
             // Only keyboard focus magnifies: the window handing its focus
-            // back on activation must not change what the mouse sees.
+            // back on activation must not change what the mouse sees,
+            // unless the keyboard had the dock when the window lost it.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::OtherFocusReason)
+            const bool keyboard =
+                reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason;
+            const int resumed = std::exchange(m_resumeFocused, -1);
+            if (keyboard)
+                m_focused = m_selected >= 0 ? m_selected : 0;
+            else if ((reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) && resumed >= 0)
+                m_focused = resumed;
+            else
                 break;
-            m_focused = m_selected >= 0 ? m_selected : 0;
-            updateAccessibleText();
+            notifyDockItem(widget(), m_focused, QAccessible::Focus);
             m_timer.start();
             break;
         }
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool away = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            m_resumeFocused = away ? m_focused : -1;
             m_focused = -1;
             m_timer.start();
             break;
+        }
         case QEvent::KeyPress: {
             auto *ke = static_cast<QKeyEvent *>(event);
             const int n = static_cast<int>(m_items.size());
@@ -344,7 +350,7 @@ bool TSmoothDock::eventFilter(QObject *watched, QEvent *event)
                 m_focused = m_selected >= 0 ? m_selected : 0;
             if (ke->key() == Qt::Key_Left || ke->key() == Qt::Key_Right) {
                 m_focused = (m_focused + (ke->key() == Qt::Key_Left ? n - 1 : 1)) % n;
-                updateAccessibleText();
+                notifyDockItem(widget(), m_focused, QAccessible::Focus);
                 m_timer.start();
                 return true;
             }

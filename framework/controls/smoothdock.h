@@ -101,12 +101,14 @@ private:
     void startJump(int index);
     void placeOverhang();
     void updateHint();
-    void updateAccessibleText();
 
     QList<TSmoothDockItem> m_items;
     QList<qreal> m_sizes;
     int m_selected = -1;
     int m_focused = -1;
+    // The keyboard cursor while the window is inactive, taken up again
+    // when the focus comes back with the window.
+    int m_resumeFocused = -1;
     int m_pressed = -1;
     bool m_dragAsked = false;
     QPointF m_pressPos;

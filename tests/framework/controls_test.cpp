@@ -4,6 +4,7 @@
 #include "framework/application.h"
 #include "framework/controls/balloonhint.h"
 #include "framework/controls/glowbutton.h"
+#include "framework/controls/hotspot.h"
 #include "framework/controls/picture.h"
 #include "framework/imagelist.h"
 #include "framework/controls/smoothdock.h"
@@ -124,7 +125,15 @@ TEST_F(SmoothDock, MagnifiesUnderTheMouseAndReportsClicks)
     QTest::keyClick(dock.widget(), Qt::Key_Right);
     QTest::keyClick(dock.widget(), Qt::Key_Return);
     EXPECT_EQ(clicked.last(), 1);
-    EXPECT_TRUE(dock.widget()->accessibleDescription().startsWith(QStringLiteral("Item 1")));
+    // Screen readers see the items as tabs: the keyboard's and the
+    // selected one.
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(dock.widget());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->childCount(), 5);
+    ASSERT_NE(tabs->focusChild(), nullptr);
+    EXPECT_EQ(tabs->focusChild()->text(QAccessible::Name), QStringLiteral("Item 1"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(bool(tabs->child(i)->state().selected), i == 1) << i;
 }
 
 TEST_F(SmoothDock, AClickedItemJumpsAboveTheDockAndSettles)
@@ -258,16 +267,18 @@ TEST_F(GlowButton, HotPictureKeyboardClickAndAnimations)
     EXPECT_EQ(exits, 1);
 
     // Screen readers see buttons with a press action that clicks them;
-    // a plain picture stays a picture area without one.
+    // a plain picture stays a graphic without one.
     TPictureButton picture(&form);
     picture.SetOnClick({[&](QObject *) { ++clicks; }});
     TImage plain(&form);
+    THotSpot spot(&form);
+    spot.SetOnClick({[&](QObject *) { ++clicks; }});
     const struct {
         TControl *control;
         QAccessible::Role role;
         int clicksAfterPress;
     } accessible[] = {{&button, QAccessible::Button, 3}, {&picture, QAccessible::Button, 4},
-                      {&plain, QAccessible::Client, 4}};
+                      {&plain, QAccessible::Graphic, 4}, {&spot, QAccessible::Button, 5}};
     for (const auto &a : accessible) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(a.control->widget());
         ASSERT_NE(iface, nullptr);

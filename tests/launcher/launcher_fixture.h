@@ -4,6 +4,7 @@
 // and helpers that "install" programs in it the way their installers would:
 // folders and files below its drive C:, string values in its registry.
 
+#include "framework/controls/glowbutton.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "support/temp_prefix.h"
@@ -13,6 +14,17 @@
 #include <QFileInfo>
 
 namespace zel::test {
+
+/// The tiles on a window, in the order they were laid out.
+inline QList<framework::TGlowButton *> tilesOf(const framework::TComponent *form)
+{
+    QList<framework::TGlowButton *> tiles;
+    for (framework::TComponent *c : form->components()) {
+        if (auto *t = qobject_cast<framework::TGlowButton *>(c))
+            tiles.append(t);
+    }
+    return tiles;
+}
 
 class LauncherPrefix : public TempPrefix {
 public:

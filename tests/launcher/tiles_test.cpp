@@ -28,18 +28,9 @@ using namespace zel;
 using namespace zel::launcher;
 using framework::TGlowButton;
 using test::LauncherPrefix;
+using test::tilesOf;
 
 namespace {
-
-QList<TGlowButton *> tilesOf(const framework::TComponent *form)
-{
-    QList<TGlowButton *> tiles;
-    for (framework::TComponent *c : form->components()) {
-        if (auto *t = qobject_cast<TGlowButton *>(c))
-            tiles.append(t);
-    }
-    return tiles;
-}
 
 QString accessibleText(QWidget *w, QAccessible::Text which)
 {
@@ -289,12 +280,13 @@ TEST_F(TilesTest, KeyboardReachesTheDockAndTheTiles)
     ASSERT_TRUE(QTest::qWaitFor([] { return StarterGroups->currentStarterGroup() == Sg_Video; }, 5000));
     const QList<TGlowButton *> tiles = tilesOf(form);
     ASSERT_EQ(tiles.size(), 4);
-    // Down moves into the tiles; the focused tile shows its balloon.
-    QTest::keyClick(dock, Qt::Key_Down);
-    ASSERT_TRUE(tiles.at(0)->widget()->hasFocus());
+    // Up moves into the tiles, to the bottom one above "Video"; the focused
+    // tile shows its balloon.
+    QTest::keyClick(dock, Qt::Key_Up);
+    ASSERT_TRUE(tiles.at(2)->widget()->hasFocus());
     EXPECT_TRUE(form->JvBalloonHint1->isShowing());
-    EXPECT_EQ(form->JvBalloonHint1->header(), tiles.at(0)->Caption() + QStringLiteral(" :"));
-    QTest::keyClick(tiles.at(0)->widget(), Qt::Key_Left);
+    EXPECT_EQ(form->JvBalloonHint1->header(), tiles.at(2)->Caption() + QStringLiteral(" :"));
+    QTest::keyClick(tiles.at(2)->widget(), Qt::Key_Left);
     ASSERT_TRUE(tiles.at(3)->widget()->hasFocus());
     EXPECT_EQ(form->JvBalloonHint1->header(), QStringLiteral("Burn a Blu-ray Video :"));
     EXPECT_EQ(accessibleText(tiles.at(3)->widget(), QAccessible::Name), QStringLiteral("Burn a Blu-ray Video"));
