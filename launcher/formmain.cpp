@@ -35,7 +35,10 @@ using namespace zel::framework;
 TForm_Main *Form_Main = nullptr;
 
 namespace {
-/// The tile picture names, in the order of both picture lists.
+/// The tile picture names, in the order of both picture lists: the 26 of
+/// the window definition, then a download picture for each task that it
+/// leaves without one, so that a task not yet installed still shows its
+/// own picture (pale, with a download badge) rather than bare text.
 const char *const kPictureNames[] = {
     "IMG_START_CREATEDATA",  "IMG_START_MULTISESSION", "IMG_START_SCHEDULER",   "IMG_START_CREATEISO",
     "IMG_START_BURNISO",     "IMG_START_COPYBLURAY",   "IMG_START_COPYDVD",     "IMG_START_CREATEDVD",
@@ -44,6 +47,10 @@ const char *const kPictureNames[] = {
     "IMG_DOWNLOAD_SLIDECRAFT", "IMG_START_SLIDECRAFT", "IMG_DOWNLOAD_REELSHIFT", "IMG_START_REELSHIFT",
     "IMG_START_LAYERKIT",    "IMG_START_WIPEWELL",     "IMG_START_TUNER",       "IMG_START_CLIPKEEP",
     "IMG_DOWNLOAD_DISCTRANS", "IMG_START_DISCTRANS",
+    "IMG_DOWNLOAD_CREATEDATA", "IMG_DOWNLOAD_MULTISESSION", "IMG_DOWNLOAD_SCHEDULER", "IMG_DOWNLOAD_CREATEISO",
+    "IMG_DOWNLOAD_BURNISO",    "IMG_DOWNLOAD_COPYBLURAY",   "IMG_DOWNLOAD_COPYDVD",   "IMG_DOWNLOAD_CREATEDVD",
+    "IMG_DOWNLOAD_CREATEAUDIO", "IMG_DOWNLOAD_COPYAUDIO",   "IMG_DOWNLOAD_CREATEBLURAY", "IMG_DOWNLOAD_CREATEMP3",
+    "IMG_DOWNLOAD_LAYERKIT",   "IMG_DOWNLOAD_WIPEWELL",     "IMG_DOWNLOAD_TUNER",     "IMG_DOWNLOAD_CLIPKEEP",
 };
 
 struct DockRow {

@@ -103,8 +103,8 @@ def rad(gid, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
     return f'<radialGradient id="{gid}" cx="{cx}" cy="{cy}" r="{r}"{f}>{s}</radialGradient>'
 
 
-def disc(cx, cy, r, tint, hot):
-    """An optical disc: silver face, pastel sheen wedges, clear hub."""
+def disc(cx, cy, r, tint, hot, pale=False):
+    """An optical disc: silver face, pastel sheen wedges (faint when `pale`), clear hub."""
     defs = rad("face", [(0, "#ffffff", 1), (0.55, "#e9edf2", 1), (1, tint, 1)], fx=0.35, fy=0.3)
     defs += rad("glow", [(0, "#fff6c8", 0.9 if hot else 0), (0.7, "#ffe48a", 0.35 if hot else 0),
                          (1, "#ffe48a", 0)])
@@ -119,7 +119,7 @@ def disc(cx, cy, r, tint, hot):
         p0 = (cx + r * 0.95 * math.cos(math.radians(a0)), cy + r * 0.95 * math.sin(math.radians(a0)))
         p1 = (cx + r * 0.95 * math.cos(math.radians(a1)), cy + r * 0.95 * math.sin(math.radians(a1)))
         body += (f'<path d="M{cx} {cy} L{p0[0]:.2f} {p0[1]:.2f} A{r * 0.95:.2f} {r * 0.95:.2f} 0 0 1 '
-                 f'{p1[0]:.2f} {p1[1]:.2f} Z" fill="{colour}" opacity="0.55"/>')
+                 f'{p1[0]:.2f} {p1[1]:.2f} Z" fill="{colour}" opacity="{0.2 if pale else 0.55}"/>')
     body += f'<circle cx="{cx}" cy="{cy}" r="{r * 0.36:.2f}" fill="#f7f9fb" stroke="#aab4c0" stroke-width="0.8"/>'
     body += f'<circle cx="{cx}" cy="{cy}" r="{r * 0.16:.2f}" fill="#5d6978"/>'
     return defs, body
@@ -170,21 +170,39 @@ TILES = {
     "CLIPKEEP": ("extras", "camera", "#c9d3de"),
     "DISCTRANS": ("extras", "convert", "#9db8ef"),
 }
-DOWNLOADS = ["PLAYAUDIO", "PROBEWISE", "SLIDECRAFT", "REELSHIFT", "DISCTRANS"]
+# Every task has a download picture: its own, drawn as not yet installed.
+DOWNLOADS = list(TILES)
+
+
+def muted(accent, amount=0.65):
+    """An accent pair drained towards a light grey: a program not yet installed."""
+    def drain(hexcolour):
+        v = [int(hexcolour[i:i + 2], 16) for i in (1, 3, 5)]
+        grey = sum(v) / 3 * 0.55 + 0xb0 * 0.45
+        return "#" + "".join(f"{round(c + (grey - c) * amount):02x}" for c in v)
+    return drain(accent[0]), drain(accent[1])
+
+
+def unique_ids(defs, body, badge_id, gloss_id):
+    """Gradient ids must be unique within a file: renames those of one badge."""
+    defs = defs.replace('id="badge"', f'id="{badge_id}"').replace('id="gloss"', f'id="{gloss_id}"')
+    body = body.replace("url(#badge)", f"url(#{badge_id})").replace("url(#gloss)", f"url(#{gloss_id})")
+    return defs, body
 
 
 def tile(key, hot, download):
+    """A task's picture: a disc with the task's badge. Not yet installed
+    (`download`), the same picture drawn pale and grey, with a small download
+    badge at its top right."""
     cat, gname, tint = TILES[key]
-    ddefs, dbody = disc(31, 33, 25, "#d5dbe2" if download else tint, hot)
+    ddefs, dbody = disc(31, 33, 25, "#d5dbe2" if download else tint, hot, pale=download)
+    accent = muted(ACCENT[cat]) if download else ACCENT[cat]
+    bdefs, bbody = unique_ids(*badge(52, 52, 13, accent, hot, gname), "b1", "b2")
     if download:
-        bdefs, bbody = badge(52, 52, 13, ACCENT["download"] if not hot else ACCENT["music"], hot, "download")
-        # The program's own glyph, small and muted on the disc face.
-        dbody += glyph(gname, 22, 12, 12, colour="#7b8794", width=1.6)
-    else:
-        bdefs, bbody = badge(52, 52, 13, ACCENT[cat], hot, gname)
-    # Gradient ids must be unique within a file.
-    bdefs = bdefs.replace('id="badge"', 'id="b1"').replace('id="gloss"', 'id="b2"')
-    bbody = bbody.replace("url(#badge)", "url(#b1)").replace("url(#gloss)", "url(#b2)")
+        xdefs, xbody = unique_ids(*badge(56, 13, 10, ACCENT["music"] if hot else ACCENT["data"], hot, "download"),
+                                  "b3", "b4")
+        bdefs += xdefs
+        bbody += xbody
     return svg(70, 70, ddefs + bdefs, dbody + bbody)
 
 
@@ -258,9 +276,8 @@ def selection():
 
 def program_icon():
     ddefs, dbody = disc(32, 32, 28, "#9db8ef", False)
-    bdefs, bbody = badge(48, 48, 13, ACCENT["data"], False, "play")
-    return svg(64, 64, ddefs + bdefs.replace("badge", "b1").replace("gloss", "b2"),
-               dbody + bbody.replace("#badge", "#b1").replace("#gloss", "#b2"))
+    bdefs, bbody = unique_ids(*badge(48, 48, 13, ACCENT["data"], False, "play"), "b1", "b2")
+    return svg(64, 64, ddefs + bdefs, dbody + bbody)
 
 
 def write(name, text):

@@ -95,17 +95,45 @@ TEST_F(TilesTest, EachCategoryLaysOutItsTiles)
         EXPECT_EQ(StarterGroups->currentStarterGroup(), E_StarterGroup(g));
         EXPECT_EQ(StarterGroups->balloon(), form->JvBalloonHint1);
     }
-    // Pictures: installed tasks have theirs, of the rest only the five
-    // download pictures exist.
+    // Pictures: the 26 names of the window definition in their order, then
+    // a download picture for every other task, so that every task shows a
+    // picture whether it is installed or not.
     const auto indexOf = [&](const char *name) { return form->MainImageList->IndexOf(QString::fromLatin1(name)); };
-    EXPECT_GE(indexOf("IMG_START_CREATEISO"), 0);
-    EXPECT_GE(indexOf("IMG_START_PLAYAUDIO"), 0);
-    EXPECT_EQ(indexOf("IMG_DOWNLOAD_CREATEDVD"), -1);
-    EXPECT_EQ(form->MainImageList->Count(), 26);
+    EXPECT_EQ(indexOf("IMG_START_CREATEDATA"), 0);
+    EXPECT_EQ(indexOf("IMG_DOWNLOAD_PLAYAUDIO"), 12);
+    EXPECT_EQ(indexOf("IMG_START_DISCTRANS"), 25);
+    EXPECT_EQ(form->MainImageList->Count(), 42);
+    for (int g = 0; g < StarterGroups->Count(); ++g) {
+        const TStarterItemGroup *group = StarterGroups->Items(g);
+        for (int i = 0; i < group->Count(); ++i) {
+            for (const char *prefix : {"IMG_START_", "IMG_DOWNLOAD_"}) {
+                EXPECT_GE(form->MainImageList->IndexOf(QLatin1String(prefix) + group->Items(i)->FRef), 0)
+                    << prefix << group->Items(i)->FRef.toStdString();
+            }
+        }
+    }
     for (int i = 0; i < form->MainImageList->Count(); ++i) {
         EXPECT_EQ(form->HotImageList->Name(i), form->MainImageList->Name(i));
         EXPECT_FALSE(form->MainImageList->Picture(i).isNull()) << form->MainImageList->Name(i).toStdString();
         EXPECT_FALSE(form->HotImageList->Picture(i).isNull());
+    }
+}
+
+TEST_F(TilesTest, ATileWhosePictureIsNotInTheListShowsNone)
+{
+    // A list that holds one picture of the "Data" tasks: the other tiles
+    // get no picture and work all the same.
+    framework::TPngImageList main, hot;
+    main.Add(QStringLiteral("IMG_START_CREATEISO"), form->MainImageList->Picture(form->MainImageList->IndexOf(
+                                                         QStringLiteral("IMG_START_CREATEISO"))));
+    hot.Add(QStringLiteral("IMG_START_CREATEISO"), main.Picture(0));
+    ASSERT_TRUE(StarterGroups->PutStartAppTableToComp(form, &main, &hot, Sg_Data, form->JvBalloonHint1));
+    const QList<TGlowButton *> tiles = tilesOf(form);
+    ASSERT_EQ(tiles.size(), 5);
+    for (TGlowButton *tile : tiles) {
+        const bool listed = tile->Caption() == QStringLiteral("Create an ISO image");
+        EXPECT_EQ(tile->ImageIndex(), listed ? 0 : -1) << tile->Caption().toStdString();
+        EXPECT_TRUE(tile->Visible());
     }
 }
 
