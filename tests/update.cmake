@@ -23,3 +23,19 @@ set_target_properties(test_update_check PROPERTIES OUTPUT_NAME ZelStart
 zel_embed_version_resource(test_update_check FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0.0.12
   STRINGS "FileVersion=5.0.0.12")
 add_dependencies(test_update_check zelstart)
+
+# The tray updater with a system tray. Run directly it skips (the shared
+# display has no tray); the second entry runs it on a private display with
+# an XEmbed tray, where it must find one.
+zel_add_test(test_update_tray QT DISPLAY
+  SOURCES update/check_fixture.h update/systray_test.cpp
+  LIBS zel_update zel_framework Qt6::Test OpenSSL::SSL OpenSSL::Crypto
+  TIMEOUT 120)
+set_target_properties(test_update_tray PROPERTIES OUTPUT_NAME ZelStart
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/update_tray)
+zel_embed_version_resource(test_update_tray FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0.0.12
+  STRINGS "FileVersion=5.0.0.12")
+add_test(NAME test_update_tray_in_tray
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/update/with_tray.sh $<TARGET_FILE:test_update_tray>)
+set_tests_properties(test_update_tray_in_tray PROPERTIES TIMEOUT 120
+  ENVIRONMENT "ZEL_EXPECT_TRAY=1;ZEL_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;ZEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;GTEST_SHUFFLE=1")

@@ -71,6 +71,11 @@ bool TTrayIcon::isShown() const
     return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+QRect TTrayIcon::geometry() const
+{
+    return isShown() ? m_icon->geometry() : QRect();
+}
+
 bool TTrayIcon::usesNotifications()
 {
     return !QSystemTrayIcon::isSystemTrayAvailable();

@@ -12,6 +12,7 @@
 #include "framework/types.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 class QSystemTrayIcon;
@@ -52,6 +53,8 @@ public:
 
     /// Whether the icon shows in a tray now (active, visible and a tray exists).
     bool isShown() const;
+    /// Where the icon sits on the screen; empty when it is in no tray.
+    QRect geometry() const;
     /// Whether balloons go to the notification service (no tray).
     static bool usesNotifications();
     int frame() const { return m_frame; }
