@@ -1,6 +1,6 @@
-// 32-byte kernel of TRGBToYUVTable's 4:2:0 path: sixteen pixels of two
-// lines per step in the fixed-point form checked by the constructor (see
-// rgb2yuv_row_p.h). Compiled with -mavx2.
+// 32-byte kernels of TRGBToYUVTable's 4:2:0 path: sixteen pixels of two
+// lines per step in the fixed-point forms checked by the constructor (see
+// rgb2yuv_row_p.h), into planar or interleaved chroma. Compiled with -mavx2.
 
 #include "imaging/kernel_tier.h"
 
@@ -18,13 +18,20 @@ namespace {
 
 struct Weights {
     __m256i y[3], u[3], v[3];
-    __m256i lumaOffset, bias, ones, round;
+    __m256i lumaOffset, bias, round;
+};
+
+// The rounding-multiply form (see rgb2yuv_row_p.h).
+struct RoundWeights {
+    __m256i y[3], u[3], v[3], clipU[3], clipV[3], offset[3];
+    __m256i lumaOffset, bias;
 };
 
 // Shuffle masks taking colour byte B of each of four pixels (one half of a
-// register) into the high byte of four 16-bit words, in the low (Low) or
-// high (High) eight bytes of the half.
-template <int B, bool High, int PB>
+// register) into four 16-bit words, in the low (Low) or high (High) eight
+// bytes of the half: into the high byte of each word (Shifted, value << 8) or
+// into the low one.
+template <int B, bool High, int PB, bool Shifted>
 inline __m256i byteToWordMask()
 {
     alignas(32) int8_t m[32];
@@ -32,16 +39,23 @@ inline __m256i byteToWordMask()
         for (int i = 0; i < 16; ++i)
             m[16 * h + i] = -1;
         for (int p = 0; p < 4; ++p)
-            m[16 * h + (High ? 8 : 0) + 2 * p + 1] = int8_t(PB * p + B);
+            m[16 * h + (High ? 8 : 0) + 2 * p + (Shifted ? 1 : 0)] = int8_t(PB * p + B);
     }
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
 }
 
+template <int CB, int PB, bool Shifted>
+struct ComponentMasks {
+    static inline const __m256i m[6] = {byteToWordMask<CB, false, PB, Shifted>(),     byteToWordMask<CB, true, PB, Shifted>(),
+                    byteToWordMask<CB + 1, false, PB, Shifted>(), byteToWordMask<CB + 1, true, PB, Shifted>(),
+                    byteToWordMask<CB + 2, false, PB, Shifted>(), byteToWordMask<CB + 2, true, PB, Shifted>()};
+};
+
 // Red, green and blue of sixteen 32-bit (PB = 4) or 24-bit (PB = 3) pixels
-// as 16-bit lanes holding
-// value << 8. The words come out grouped by halves: pixels 0-3 and 8-11 in
-// the first half, 4-7 and 12-15 in the second; the stores regroup them.
-template <int CB, bool BF, int PB>
+// as 16-bit lanes (placed as the masks say). The words come out grouped by
+// halves: pixels 0-3 and 8-11 in the first half, 4-7 and 12-15 in the
+// second; the stores regroup them.
+template <bool BF, int PB>
 inline void components(const uint8_t* p, const __m256i masks[6], __m256i rgb[3])
 {
     __m256i a, b;
@@ -54,12 +68,12 @@ inline void components(const uint8_t* p, const __m256i masks[6], __m256i rgb[3])
         a = _mm256_inserti128_si256(_mm256_castsi128_si256(load(0)), load(12), 1);
         b = _mm256_inserti128_si256(_mm256_castsi128_si256(load(24)), load(36), 1);
     }
-    __m256i bytes[3];
-    for (int k = 0; k < 3; ++k)
-        bytes[k] = _mm256_or_si256(_mm256_shuffle_epi8(a, masks[2 * k]), _mm256_shuffle_epi8(b, masks[2 * k + 1]));
-    rgb[0] = bytes[BF ? 2 : 0];
-    rgb[1] = bytes[1];
-    rgb[2] = bytes[BF ? 0 : 2];
+    const __m256i byte0 = _mm256_or_si256(_mm256_shuffle_epi8(a, masks[0]), _mm256_shuffle_epi8(b, masks[1]));
+    const __m256i byte1 = _mm256_or_si256(_mm256_shuffle_epi8(a, masks[2]), _mm256_shuffle_epi8(b, masks[3]));
+    const __m256i byte2 = _mm256_or_si256(_mm256_shuffle_epi8(a, masks[4]), _mm256_shuffle_epi8(b, masks[5]));
+    rgb[0] = BF ? byte2 : byte0;
+    rgb[1] = byte1;
+    rgb[2] = BF ? byte0 : byte2;
 }
 
 inline __m256i positive(__m256i c, __m256i w, __m256i round)
@@ -89,46 +103,160 @@ inline __m256i chromaV(const Weights& k, const __m256i c[3])
                             negative(c[2], k.v[2], k.round));
 }
 
-inline __m256i cellMean(const Weights& k, __m256i top, __m256i bottom)
+inline __m256i luma(const RoundWeights& k, const __m256i c[3])
 {
-    const __m256i pairs = _mm256_madd_epi16(_mm256_add_epi16(top, bottom), k.ones);
-    return _mm256_srai_epi32(_mm256_add_epi32(pairs, k.bias), 2);
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhrs_epi16(c[0], k.y[0]), _mm256_mulhrs_epi16(c[1], k.y[1])),
+                            _mm256_add_epi16(_mm256_mulhrs_epi16(c[2], k.y[2]), k.lumaOffset));
+}
+// Each chroma sample has one positive table (P) and two negative ones.
+template <int P>
+inline __m256i chroma(const __m256i w[3], const __m256i clip[3], const __m256i c[3])
+{
+    constexpr int N0 = (P + 1) % 3, N1 = (P + 2) % 3;
+    const __m256i n0 = _mm256_subs_epu16(_mm256_mulhrs_epi16(c[N0], w[N0]), clip[N0]);
+    const __m256i n1 = _mm256_subs_epu16(_mm256_mulhrs_epi16(c[N1], w[N1]), clip[N1]);
+    return _mm256_sub_epi16(_mm256_mulhrs_epi16(c[P], w[P]), _mm256_add_epi16(n0, n1));
 }
 
-template <int CB, bool BF, int PB>
-void rows(const Weights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-          uint8_t* v, int count)
+// The cell biases as the pair sums of U and V come out of the pack: per
+// half, four U cells then four V cells.
+inline __m256i cellBias(int16_t u, int16_t v)
+{
+    return _mm256_setr_epi16(u, u, u, u, v, v, v, v, u, u, u, u, v, v, v, v);
+}
+
+// Stores the eight Y of each line and the eight U and V cell means of one
+// step (from the U and V of both lines added pixel by pixel): planar
+// (Chroma 0) or interleaved, U first (1) or V first (2), at pair x / 2.
+// A cell's sum of four stays far inside 16 bits.
+template <int Chroma>
+inline void store(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, __m256i bias, uint8_t* y0, uint8_t* y1,
+                  uint8_t* u, uint8_t* v, int x)
 {
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const __m256i masks[6] = {byteToWordMask<CB, false, PB>(),     byteToWordMask<CB, true, PB>(),
-                              byteToWordMask<CB + 1, false, PB>(), byteToWordMask<CB + 1, true, PB>(),
-                              byteToWordMask<CB + 2, false, PB>(), byteToWordMask<CB + 2, true, PB>()};
-    // U bytes 0 1 4 5 2 3 6 7 and V bytes alike, back into order.
-    const __m128i chromaOrder = _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15);
-    for (int x = 0; x < count; x += kRgbToI420StepAvx2) {
-        __m256i a[3], b[3];
-        components<CB, BF, PB>(s0 + PB * x, masks, a);
-        components<CB, BF, PB>(s1 + PB * x, masks, b);
-        // packus gives per half: top 0-3, top 8-11, bottom 0-3, bottom 8-11 (and 4-7, 12-15).
-        const __m256i ys = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(luma(k, a), luma(k, b)), order);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), _mm256_castsi256_si128(ys));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + x), _mm256_extracti128_si256(ys, 1));
-        const __m256i uq = cellMean(k, chromaU(k, a), chromaU(k, b));
-        const __m256i vq = cellMean(k, chromaV(k, a), chromaV(k, b));
-        const __m256i uv8 = _mm256_packus_epi16(_mm256_packs_epi32(uq, vq), _mm256_setzero_si256());
-        // Halves hold U 0 1 4 5, V 0 1 4 5 and U 2 3 6 7, V 2 3 6 7.
-        const __m128i uv = _mm_shuffle_epi8(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(uv8, order)),
-                                            chromaOrder);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), uv);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_srli_si128(uv, 8));
+    // packus gives per half: top 0-3, top 8-11, bottom 0-3, bottom 8-11 (and 4-7, 12-15).
+    const __m256i ys = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ya, yb), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), _mm256_castsi256_si128(ys));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + x), _mm256_extracti128_si256(ys, 1));
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i pairs = _mm256_packs_epi32(_mm256_madd_epi16(uSum, ones), _mm256_madd_epi16(vSum, ones));
+    const __m256i cells = _mm256_srai_epi16(_mm256_add_epi16(pairs, bias), 2);
+    const __m256i uv8 = _mm256_packus_epi16(cells, cells);
+    // The low half holds U bytes 0 1 4 5 2 3 6 7 and V bytes alike.
+    const __m128i uv = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(uv8, order));
+    if constexpr (Chroma == 0) {
+        const __m128i inOrder = _mm_shuffle_epi8(uv, _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), inOrder);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_srli_si128(inOrder, 8));
+    } else {
+        constexpr int8_t F = Chroma == 1 ? 0 : 8, S = 8 - F; // first and second of each pair
+        const __m128i pairs = _mm_setr_epi8(F + 0, S + 0, F + 1, S + 1, F + 4, S + 4, F + 5, S + 5, F + 2, S + 2,
+                                            F + 3, S + 3, F + 6, S + 6, F + 7, S + 7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(u + x), _mm_shuffle_epi8(uv, pairs));
     }
 }
 
-} // namespace
-
-void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
-                          uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count)
+template <int CB, bool BF, int PB, int Chroma>
+void rows(const Weights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
+          uint8_t* v, int count)
 {
+    const __m256i* masks = ComponentMasks<CB, PB, true>::m;
+    for (int x = 0; x < count; x += kRgbToI420StepAvx2) {
+        __m256i a[3], b[3];
+        components<BF, PB>(s0 + PB * x, masks, a);
+        components<BF, PB>(s1 + PB * x, masks, b);
+        store<Chroma>(luma(k, a), luma(k, b), _mm256_add_epi16(chromaU(k, a), chromaU(k, b)),
+                      _mm256_add_epi16(chromaV(k, a), chromaV(k, b)), k.bias, y0, y1, u, v, x);
+    }
+}
+
+// Offsets: the components (bit 0 red, 1 green, 2 blue) whose input offset d
+// is added; the others have d = 0.
+template <int CB, bool BF, int PB, int Offsets, int Chroma>
+void roundRows(const RoundWeights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
+               uint8_t* v, int count)
+{
+    const __m256i* masks = ComponentMasks<CB, PB, false>::m;
+    for (int x = 0; x < count; x += kRgbToI420StepAvx2) {
+        __m256i a[3], b[3];
+        components<BF, PB>(s0 + PB * x, masks, a);
+        components<BF, PB>(s1 + PB * x, masks, b);
+        if constexpr (Offsets & 1) {
+            a[0] = _mm256_add_epi16(a[0], k.offset[0]);
+            b[0] = _mm256_add_epi16(b[0], k.offset[0]);
+        }
+        if constexpr (Offsets & 2) {
+            a[1] = _mm256_add_epi16(a[1], k.offset[1]);
+            b[1] = _mm256_add_epi16(b[1], k.offset[1]);
+        }
+        if constexpr (Offsets & 4) {
+            a[2] = _mm256_add_epi16(a[2], k.offset[2]);
+            b[2] = _mm256_add_epi16(b[2], k.offset[2]);
+        }
+        // U takes blue positively, V red.
+        store<Chroma>(luma(k, a), luma(k, b),
+                      _mm256_add_epi16(chroma<2>(k.u, k.clipU, a), chroma<2>(k.u, k.clipU, b)),
+                      _mm256_add_epi16(chroma<0>(k.v, k.clipV, a), chroma<0>(k.v, k.clipV, b)), k.bias, y0, y1, u,
+                      v, x);
+    }
+}
+
+template <class K>
+using RowsFn = void (*)(const K&, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, uint8_t*, uint8_t*, int);
+
+// The instance for the source layout: 24-bit, or 32-bit with the colour
+// bytes first or after the alpha byte; blue or red first.
+template <class K, template <int, bool, int, int> class Rows, int Chroma>
+RowsFn<K> pick(const TRGBToYUVTable::FixedPoint& fp)
+{
+    if (fp.pixelBytes == 3)
+        return fp.blueFirst ? Rows<0, true, 3, Chroma>::fn : Rows<0, false, 3, Chroma>::fn;
+    if (fp.colourByte == 0)
+        return fp.blueFirst ? Rows<0, true, 4, Chroma>::fn : Rows<0, false, 4, Chroma>::fn;
+    return fp.blueFirst ? Rows<1, true, 4, Chroma>::fn : Rows<1, false, 4, Chroma>::fn;
+}
+
+template <int CB, bool BF, int PB, int Chroma>
+struct MulhiRows {
+    static constexpr RowsFn<Weights> fn = rows<CB, BF, PB, Chroma>;
+};
+template <int CB, bool BF, int PB, int Chroma>
+struct RoundRows {
+    static constexpr RowsFn<RoundWeights> fn = roundRows<CB, BF, PB, 0, Chroma>;
+};
+// Offsets on blue alone (which the limited-range BT.601 tables need), or on any.
+template <int CB, bool BF, int PB, int Chroma>
+struct RoundBlueOffsetRows {
+    static constexpr RowsFn<RoundWeights> fn = roundRows<CB, BF, PB, 4, Chroma>;
+};
+template <int CB, bool BF, int PB, int Chroma>
+struct RoundOffsetRows {
+    static constexpr RowsFn<RoundWeights> fn = roundRows<CB, BF, PB, 7, Chroma>;
+};
+
+template <int Chroma>
+void convert(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+             uint8_t* y1, uint8_t* u, uint8_t* v, int count)
+{
+    if (fp.rounding) {
+        RoundWeights k;
+        for (int c = 0; c < 3; ++c) {
+            k.y[c] = _mm256_set1_epi16(fp.rY[c]);
+            k.u[c] = _mm256_set1_epi16(fp.rU[c]);
+            k.v[c] = _mm256_set1_epi16(fp.rV[c]);
+            k.clipU[c] = _mm256_set1_epi16(int16_t(fp.clipU[c]));
+            k.clipV[c] = _mm256_set1_epi16(int16_t(fp.clipV[c]));
+            k.offset[c] = _mm256_set1_epi16(fp.offset[c]);
+        }
+        k.lumaOffset = _mm256_set1_epi16(fp.roundLumaOffset);
+        k.bias = cellBias(int16_t(fp.roundBiasU), int16_t(fp.roundBiasV));
+        const RowsFn<RoundWeights> fn = !fp.offsets ? pick<RoundWeights, RoundRows, Chroma>(fp)
+                                        : fp.offset[0] == 0 && fp.offset[1] == 0
+                                            ? pick<RoundWeights, RoundBlueOffsetRows, Chroma>(fp)
+                                            : pick<RoundWeights, RoundOffsetRows, Chroma>(fp);
+        fn(k, s0, s1, y0, y1, u, v, count);
+        return;
+    }
     Weights k;
     for (int c = 0; c < 3; ++c) {
         k.y[c] = _mm256_set1_epi16(int16_t(fp.wY[c]));
@@ -136,21 +264,33 @@ void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s
         k.v[c] = _mm256_set1_epi16(int16_t(fp.wV[c]));
     }
     k.lumaOffset = _mm256_set1_epi16(fp.lumaOffset);
-    k.bias = _mm256_set1_epi32(512);
-    k.ones = _mm256_set1_epi16(1);
+    k.bias = cellBias(512, 512);
     k.round = _mm256_set1_epi16(128);
-    if (fp.pixelBytes == 3)
-        (fp.blueFirst ? rows<0, true, 3> : rows<0, false, 3>)(k, s0, s1, y0, y1, u, v, count);
-    else if (fp.colourByte == 0)
-        (fp.blueFirst ? rows<0, true, 4> : rows<0, false, 4>)(k, s0, s1, y0, y1, u, v, count);
-    else
-        (fp.blueFirst ? rows<1, true, 4> : rows<1, false, 4>)(k, s0, s1, y0, y1, u, v, count);
+    pick<Weights, MulhiRows, Chroma>(fp)(k, s0, s1, y0, y1, u, v, count);
+}
+
+} // namespace
+
+void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
+                          uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count)
+{
+    convert<0>(fp, s0, s1, y0, y1, u, v, count);
+}
+
+void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
+                          uint8_t* y0, uint8_t* y1, uint8_t* uv, uint8_t* unused, int count)
+{
+    (fp.chroma == 2 ? convert<2> : convert<1>)(fp, s0, s1, y0, y1, uv, unused, count);
 }
 
 #else
 
-// Other processors never choose this kernel (their instruction level is 0).
+// Other processors never choose these kernels (their instruction level is 0).
 void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint&, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*,
+                          uint8_t*, uint8_t*, int)
+{
+}
+void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint&, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*,
                           uint8_t*, uint8_t*, int)
 {
 }

@@ -343,7 +343,8 @@ using VectorRows = void (*)(const TRGBToYUVTable::FixedPoint&, const uint8_t*, c
 // 4:2:0 from 24/32-bit sources through a vector kernel (24-bit lines are
 // widened to 32-bit chunks first unless the kernel reads them in place) or
 // through the 64-bit kernel alone. Semi-planar destinations (Chroma 1 NV12,
-// 2 NV21) get their U and V lines interleaved afterwards.
+// 2 NV21) get their U and V lines interleaved afterwards, except for the
+// pairs the 32-byte kernel writes interleaved itself.
 template <class R, int Bytes, int Chroma>
 void i420(const Table& t, VectorRows rows, int step, const TZelPictureBase& src, TZelPictureBase& dst,
           int start, int stripe)
@@ -357,6 +358,7 @@ void i420(const Table& t, VectorRows rows, int step, const TZelPictureBase& src,
     constexpr int kChunk = 256;
     alignas(32) uint8_t wide[2][kChunk * 4];
     std::vector<uint8_t> split(Chroma ? size_t(2 * pairs) : 0);
+    const bool avx2 = rows == Rgb32ToI420Rows_Avx2 && step == kRgbToI420StepAvx2;
     for (int h = 0; h < (stripe >> 1); ++h) {
         const uint8_t* sa = s0 + ptrdiff_t(2 * h) * src.linesize[0];
         const uint8_t* sb = sa + src.linesize[0];
@@ -365,13 +367,17 @@ void i420(const Table& t, VectorRows rows, int step, const TZelPictureBase& src,
         uint8_t* line1 = u0 + ptrdiff_t(h) * dst.linesize[1];
         uint8_t* u = Chroma ? split.data() : line1;
         uint8_t* v = Chroma ? split.data() + pairs : v0 + ptrdiff_t(h) * dst.linesize[2];
-        int done = 0;
-        if (Bytes == 4 || (rows == Rgb32ToI420Rows_Avx2 && step == kRgbToI420StepAvx2)) {
+        int done = 0, interleaved = 0;
+        if (Bytes == 4 || avx2) {
             // 24-bit lines are read in place, four bytes past the last pixel converted.
             done = Bytes == 4 ? vecPixels : std::max(0, ((src.width - 2) / step) * step);
             done = std::min(done, vecPixels);
-            if (done)
+            if (done && Chroma != 0 && avx2) {
+                Rgb32ToNv12Rows_Avx2(*t.fixedPoint(), sa, sb, ya, yb, line1, nullptr, done);
+                interleaved = done / 2;
+            } else if (done) {
                 rows(*t.fixedPoint(), sa, sb, ya, yb, u, v, done);
+            }
         } else {
             for (int x = 0; x < vecPixels; x += kChunk) {
                 const int n = std::min(kChunk, vecPixels - x);
@@ -385,7 +391,7 @@ void i420(const Table& t, VectorRows rows, int step, const TZelPictureBase& src,
         }
         i420Block64<R>(t, sa, sb, ya, yb, u, v, done / 2, pairs);
         if constexpr (Chroma != 0) {
-            for (int k = 0; k < pairs; ++k) {
+            for (int k = interleaved; k < pairs; ++k) {
                 line1[2 * k + (Chroma == 2 ? 1 : 0)] = u[k];
                 line1[2 * k + (Chroma == 2 ? 0 : 1)] = v[k];
             }

@@ -8,6 +8,12 @@
 // one -(max(m - 128, 0) >> 8), which is Trunc(i * w + 0.5) for the matching
 // sign. The constructor picks W for each of the nine tables and uses the
 // vector kernels only when all 256 entries of every table agree.
+//
+// The 32-byte kernel has a shorter form where it matches: one rounding
+// multiply per table, h = (c * R + 2^14) >> 15 for c = i + d (d one offset per
+// source component, usually 0). A positive table then holds h - n, a negative
+// one -max(h - k, 0); the constants n go into the luma offset and the chroma
+// biases.
 
 #include <cstdint>
 
@@ -22,6 +28,17 @@ struct TRGBToYUVTable::FixedPoint {
     bool blueFirst;     ///< colour bytes in memory are B, G, R
     int colourByte;     ///< byte of the first colour component in a 32-bit pixel (0 or 1)
     int pixelBytes;     ///< 3 or 4
+
+    // The rounding-multiply form (see above); `rounding` tells whether it
+    // matched all nine tables.
+    bool rounding = false;
+    bool offsets = false;                ///< some component has d != 0
+    int16_t rY[3], rU[3], rV[3];         ///< R by component
+    int16_t offset[3];                   ///< d by component
+    uint16_t clipU[3], clipV[3];         ///< k of the negative tables (0 for the positive one)
+    int16_t roundLumaOffset;             ///< luma offset less the n of the Y tables
+    int32_t roundBiasU, roundBiasV;      ///< cell bias (512) less 4 n of the positive chroma table
+    int chroma = 0;                      ///< destination: 0 planar, 1 NV12, 2 NV21
 };
 
 /// Converts `count` pixels of two 32-bit source lines into two Y lines and
@@ -32,6 +49,10 @@ void Rgb32ToI420Rows_Sse2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s
                           uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count);
 void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
                           uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count);
+/// The same for NV12 and NV21 (fp.chroma 1 or 2): count / 2 interleaved
+/// chroma pairs go to `uv`; `unused` is not written.
+void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
+                          uint8_t* y0, uint8_t* y1, uint8_t* uv, uint8_t* unused, int count);
 
 /// Pixels per step of each kernel.
 inline constexpr int kRgbToI420StepSse2 = 8;

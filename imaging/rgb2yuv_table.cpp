@@ -1,7 +1,11 @@
 #include "imaging/rgb2yuv_table.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "imaging/cpuinfo.h"
 #include "imaging/rgb2yuv_row_p.h"
@@ -130,6 +134,111 @@ std::unique_ptr<TRGBToYUVTable::FixedPoint> findFixedPoint(const TRGBToYUVTable&
     return fp;
 }
 
+// The rounding-multiply form of the 32-byte kernel (see rgb2yuv_row_p.h):
+// for each source component an input offset d, the same for its three
+// tables, and for each table a weight R that reproduces all 256 entries.
+// Offsets are tried from 0 up; fp->rounding stays false when one component
+// has none below kMaxOffset.
+//
+// With B = d R + 2^14, h(i) = floor((i R + B) / 2^15), so each entry bounds
+// B - 2^15 n (or B - 2^15 k) to an interval; a weight fits an offset when B
+// falls into the intersection of those intervals, up to a multiple of 2^15.
+struct RoundingCandidate {
+    int r;
+    int64_t lo, hi; ///< B - 2^15 n must lie in [lo, hi)
+};
+
+std::vector<RoundingCandidate> roundingCandidates(const int16_t* table, int16_t bias, long double weight)
+{
+    constexpr int64_t kOne = 32768;
+    const bool negative = weight < 0;
+    const int centre = int(std::floor(std::fabs(weight) * 32768.0L + 0.5L));
+    std::vector<RoundingCandidate> out;
+    for (int r = std::max(1, centre - 24); r <= std::min(32767, centre + 24); ++r) {
+        int64_t lo = INT64_MIN, hi = INT64_MAX;
+        for (int i = 255; i >= 0 && lo < hi; --i) {
+            // A positive table holds h - n, a negative one -max(h - k, 0).
+            const int64_t e = table[i] - bias;
+            const int64_t ir = int64_t(i) * r;
+            if (!negative || e < 0) {
+                const int64_t h = negative ? -e : e;
+                lo = std::max(lo, kOne * h - ir);
+                hi = std::min(hi, kOne * (h + 1) - ir);
+            } else {
+                hi = std::min(hi, kOne - ir); // h <= k
+            }
+        }
+        if (lo < hi)
+            out.push_back({r, lo, hi});
+    }
+    return out;
+}
+
+void findRoundingForm(const TRGBToYUVTable& t, const std::array<float, 9>& m, int16_t lumaOffset, bool bFirst,
+                      TRGBToYUVTable::FixedPoint* fp)
+{
+    constexpr int kMaxOffset = 4096;
+    constexpr int64_t kOne = 32768;
+    // The rounding multiply as the instruction computes it.
+    auto mulhrs = [](int c, int r) { return ((c * r >> 14) + 1) >> 1; };
+    struct Found {
+        int16_t r;
+        int constant; // n of a positive table, k of a negative one
+    };
+    // The first candidate weight that fits offset d, checked entry by entry.
+    auto fit = [&](const std::vector<RoundingCandidate>& cands, const int16_t* table, int16_t bias, bool negative,
+                   int d, Found* out) {
+        for (const RoundingCandidate& c : cands) {
+            const int64_t b = int64_t(d) * c.r + 16384;
+            const int64_t n = (b - c.lo) >= 0 ? (b - c.lo) / kOne : -((c.lo - b + kOne - 1) / kOne);
+            if (b - kOne * n >= c.hi || (negative && (n < 0 || n > 32767)))
+                continue;
+            bool ok = true;
+            for (int i = 0; i < 256 && ok; ++i) {
+                const int h = mulhrs(i + d, c.r);
+                ok = (negative ? -std::max(h - int(n), 0) : h - int(n)) == table[i] - bias;
+            }
+            if (ok) {
+                *out = {int16_t(c.r), int(n)};
+                return true;
+            }
+        }
+        return false;
+    };
+    auto w = [&m](int r, int c) -> long double { return m[3 * r + c]; };
+    int lumaN = 0, biasU = 512, biasV = 512;
+    for (int c = 0; c < 3; ++c) {
+        const int k = bFirst ? 2 - c : c;
+        const int16_t yBias = k == 0 ? lumaOffset : 0;
+        const auto cy = roundingCandidates(t.RGBY[k], yBias, w(0, c));
+        const auto cu = roundingCandidates(t.RGBU[k], 0, w(1, c));
+        const auto cv = roundingCandidates(t.RGBV[k], 0, w(2, c));
+        Found fy{}, fu{}, fv{};
+        int d = 0;
+        while (d < kMaxOffset && !(fit(cy, t.RGBY[k], yBias, false, d, &fy) &&
+                                   fit(cu, t.RGBU[k], 0, w(1, c) < 0, d, &fu) &&
+                                   fit(cv, t.RGBV[k], 0, w(2, c) < 0, d, &fv)))
+            ++d;
+        if (d == kMaxOffset)
+            return;
+        fp->offset[c] = int16_t(d);
+        fp->offsets = fp->offsets || d != 0;
+        fp->rY[c] = fy.r, fp->rU[c] = fu.r, fp->rV[c] = fv.r;
+        lumaN += fy.constant;
+        // U takes blue positively, V red; the negative tables keep their k.
+        fp->clipU[c] = uint16_t(c == 2 ? 0 : fu.constant);
+        fp->clipV[c] = uint16_t(c == 0 ? 0 : fv.constant);
+        if (c == 2)
+            biasU -= 4 * fu.constant;
+        if (c == 0)
+            biasV -= 4 * fv.constant;
+    }
+    fp->roundLumaOffset = int16_t(lumaOffset - lumaN);
+    fp->roundBiasU = biasU;
+    fp->roundBiasV = biasV;
+    fp->rounding = true;
+}
+
 } // namespace
 
 std::array<float, 9> RGBToYUVMatrix(TYUVStandard Standard, bool fullRange)
@@ -238,6 +347,10 @@ void TRGBToYUVTable::buildTables(TYUVStandard Standard)
     if (s.bpp != 24 && s.bpp != 32)
         return;
     m_fixed = findFixedPoint(*this, m, lumaOffset, bFirst, s.bpp / 8);
+    if (m_fixed) {
+        findRoundingForm(*this, m, lumaOffset, bFirst, m_fixed.get());
+        m_fixed->chroma = dst_pix == PFMT_NV12 ? 1 : dst_pix == PFMT_NV21 ? 2 : 0;
+    }
 }
 
 void TRGBToYUVTable::chooseRoutine()
