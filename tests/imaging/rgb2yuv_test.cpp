@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "imaging/rgb2yuv_row_p.h"
 #include "imaging/rgb2yuv_table.h"
 #include "imaging_test_support.h"
 #include "picture_builder.h"
@@ -175,6 +177,65 @@ std::vector<TierCase> tierCases()
 INSTANTIATE_TEST_SUITE_P(Tiers, RgbToYuvKernels, ::testing::ValuesIn(tierCases()), [](const auto& info) {
     return test::pairName(info.param.src, info.param.dst) + "_" + KernelTierName(info.param.tier);
 });
+
+// ---- the 32-byte kernel's rounding-multiply form ----------------------------
+
+// Where the constructor took the shorter form, it reproduces every entry of
+// the nine tables (the byte-for-byte test above then runs that kernel); the
+// BT.601 tables of both ranges have it, the limited one with an input offset.
+TEST(RgbToYuvFixedPoint, RoundingFormReproducesEveryTableEntry)
+{
+    auto mulhrs = [](int c, int r) { return ((c * r >> 14) + 1) >> 1; };
+    for (EPixelFormat src : {PFMT_BGRA32, PFMT_RGB24}) {
+        for (TYUVStandard standard : {YUVSTD_SMPTE_170M, YUVSTD_ITU_709, YUVSTD_FCC, YUVSTD_SMPTE_240M,
+                                      YUVSTD_ITU_624_4}) {
+            for (EPixelFormat dst : {PFMT_YUV420P, PFMT_YUVJ420P}) {
+                const TRGBToYUVTable t(src, dst, 0, 1, 1, standard);
+                const auto* fp = t.fixedPoint();
+                ASSERT_NE(fp, nullptr);
+                if (standard == YUVSTD_SMPTE_170M) {
+                    EXPECT_TRUE(fp->rounding) << standard << " " << dst;
+                    EXPECT_EQ(fp->offsets, dst == PFMT_YUV420P);
+                }
+                if (!fp->rounding)
+                    continue;
+                const bool fullRange = dst == PFMT_YUVJ420P;
+                int lumaN = 0, biasU = 0, biasV = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int k = fp->blueFirst ? 2 - c : c;
+                    // Y: h - n; the n follow from the luma offset after the loop.
+                    const int nY = mulhrs(fp->offset[c], fp->rY[c]) - (t.RGBY[k][0] - (k == 0 ? (fullRange ? 0 : 16) : 0));
+                    lumaN += nY;
+                    for (int i = 0; i < 256; ++i) {
+                        const int d = i + fp->offset[c];
+                        const int y = mulhrs(d, fp->rY[c]) - nY + (k == 0 ? (fullRange ? 0 : 16) : 0);
+                        ASSERT_EQ(y, t.RGBY[k][i]) << standard << " Y component " << c << " entry " << i;
+                        const int hu = mulhrs(d, fp->rU[c]), hv = mulhrs(d, fp->rV[c]);
+                        if (c == 2) {
+                            const int nU = mulhrs(fp->offset[c], fp->rU[c]) - t.RGBU[k][0];
+                            biasU = 512 - 4 * nU;
+                            ASSERT_EQ(hu - nU, t.RGBU[k][i]) << standard << " U entry " << i;
+                        } else {
+                            ASSERT_EQ(-std::max(hu - int(fp->clipU[c]), 0), t.RGBU[k][i])
+                                << standard << " U component " << c << " entry " << i;
+                        }
+                        if (c == 0) {
+                            const int nV = mulhrs(fp->offset[c], fp->rV[c]) - t.RGBV[k][0];
+                            biasV = 512 - 4 * nV;
+                            ASSERT_EQ(hv - nV, t.RGBV[k][i]) << standard << " V entry " << i;
+                        } else {
+                            ASSERT_EQ(-std::max(hv - int(fp->clipV[c]), 0), t.RGBV[k][i])
+                                << standard << " V component " << c << " entry " << i;
+                        }
+                    }
+                }
+                EXPECT_EQ(fp->roundLumaOffset, (fullRange ? 0 : 16) - lumaN);
+                EXPECT_EQ(fp->roundBiasU, biasU);
+                EXPECT_EQ(fp->roundBiasV, biasV);
+            }
+        }
+    }
+}
 
 // ---- which routines exist -------------------------------------------------
 
