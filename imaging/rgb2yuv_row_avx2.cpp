@@ -8,6 +8,8 @@
 #include <immintrin.h>
 #endif
 
+#include <type_traits>
+
 #include "imaging/rgb2yuv_row_p.h"
 
 namespace zel::imaging {
@@ -156,48 +158,38 @@ inline void store(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, __m256i bi
     }
 }
 
-template <int CB, bool BF, int PB, int Chroma>
-void rows(const Weights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-          uint8_t* v, int count)
-{
-    const __m256i* masks = ComponentMasks<CB, PB, true>::m;
-    for (int x = 0; x < count; x += kRgbToI420StepAvx2) {
-        __m256i a[3], b[3];
-        components<BF, PB>(s0 + PB * x, masks, a);
-        components<BF, PB>(s1 + PB * x, masks, b);
-        store<Chroma>(luma(k, a), luma(k, b), _mm256_add_epi16(chromaU(k, a), chromaU(k, b)),
-                      _mm256_add_epi16(chromaV(k, a), chromaV(k, b)), k.bias, y0, y1, u, v, x);
-    }
-}
+inline __m256i chromaU(const RoundWeights& k, const __m256i c[3]) { return chroma<2>(k.u, k.clipU, c); }
+inline __m256i chromaV(const RoundWeights& k, const __m256i c[3]) { return chroma<0>(k.v, k.clipV, c); }
 
 // Offsets: the components (bit 0 red, 1 green, 2 blue) whose input offset d
-// is added; the others have d = 0.
-template <int CB, bool BF, int PB, int Offsets, int Chroma>
-void roundRows(const RoundWeights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-               uint8_t* v, int count)
+// is added (rounding form only); the others have d = 0.
+template <int Offsets>
+inline void addOffsets(const RoundWeights& k, __m256i c[3])
 {
-    const __m256i* masks = ComponentMasks<CB, PB, false>::m;
+    if constexpr (Offsets & 1)
+        c[0] = _mm256_add_epi16(c[0], k.offset[0]);
+    if constexpr (Offsets & 2)
+        c[1] = _mm256_add_epi16(c[1], k.offset[1]);
+    if constexpr (Offsets & 4)
+        c[2] = _mm256_add_epi16(c[2], k.offset[2]);
+}
+
+// K: Weights (the first form, components as value << 8) or RoundWeights.
+template <class K, int CB, bool BF, int PB, int Offsets, int Chroma>
+void rows(const K& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v,
+          int count)
+{
+    const __m256i* masks = ComponentMasks<CB, PB, std::is_same_v<K, Weights>>::m;
     for (int x = 0; x < count; x += kRgbToI420StepAvx2) {
         __m256i a[3], b[3];
         components<BF, PB>(s0 + PB * x, masks, a);
         components<BF, PB>(s1 + PB * x, masks, b);
-        if constexpr (Offsets & 1) {
-            a[0] = _mm256_add_epi16(a[0], k.offset[0]);
-            b[0] = _mm256_add_epi16(b[0], k.offset[0]);
+        if constexpr (Offsets != 0) {
+            addOffsets<Offsets>(k, a);
+            addOffsets<Offsets>(k, b);
         }
-        if constexpr (Offsets & 2) {
-            a[1] = _mm256_add_epi16(a[1], k.offset[1]);
-            b[1] = _mm256_add_epi16(b[1], k.offset[1]);
-        }
-        if constexpr (Offsets & 4) {
-            a[2] = _mm256_add_epi16(a[2], k.offset[2]);
-            b[2] = _mm256_add_epi16(b[2], k.offset[2]);
-        }
-        // U takes blue positively, V red.
-        store<Chroma>(luma(k, a), luma(k, b),
-                      _mm256_add_epi16(chroma<2>(k.u, k.clipU, a), chroma<2>(k.u, k.clipU, b)),
-                      _mm256_add_epi16(chroma<0>(k.v, k.clipV, a), chroma<0>(k.v, k.clipV, b)), k.bias, y0, y1, u,
-                      v, x);
+        store<Chroma>(luma(k, a), luma(k, b), _mm256_add_epi16(chromaU(k, a), chromaU(k, b)),
+                      _mm256_add_epi16(chromaV(k, a), chromaV(k, b)), k.bias, y0, y1, u, v, x);
     }
 }
 
@@ -218,20 +210,20 @@ RowsFn<K> pick(const TRGBToYUVTable::FixedPoint& fp)
 
 template <int CB, bool BF, int PB, int Chroma>
 struct MulhiRows {
-    static constexpr RowsFn<Weights> fn = rows<CB, BF, PB, Chroma>;
+    static constexpr RowsFn<Weights> fn = rows<Weights, CB, BF, PB, 0, Chroma>;
 };
 template <int CB, bool BF, int PB, int Chroma>
 struct RoundRows {
-    static constexpr RowsFn<RoundWeights> fn = roundRows<CB, BF, PB, 0, Chroma>;
+    static constexpr RowsFn<RoundWeights> fn = rows<RoundWeights, CB, BF, PB, 0, Chroma>;
 };
 // Offsets on blue alone (which the limited-range BT.601 tables need), or on any.
 template <int CB, bool BF, int PB, int Chroma>
 struct RoundBlueOffsetRows {
-    static constexpr RowsFn<RoundWeights> fn = roundRows<CB, BF, PB, 4, Chroma>;
+    static constexpr RowsFn<RoundWeights> fn = rows<RoundWeights, CB, BF, PB, 4, Chroma>;
 };
 template <int CB, bool BF, int PB, int Chroma>
 struct RoundOffsetRows {
-    static constexpr RowsFn<RoundWeights> fn = roundRows<CB, BF, PB, 7, Chroma>;
+    static constexpr RowsFn<RoundWeights> fn = rows<RoundWeights, CB, BF, PB, 7, Chroma>;
 };
 
 template <int Chroma>

@@ -199,37 +199,38 @@ TEST(RgbToYuvFixedPoint, RoundingFormReproducesEveryTableEntry)
                 }
                 if (!fp->rounding)
                     continue;
-                const bool fullRange = dst == PFMT_YUVJ420P;
+                const int lumaOffset = dst == PFMT_YUVJ420P ? 0 : 16;
                 int lumaN = 0, biasU = 0, biasV = 0;
                 for (int c = 0; c < 3; ++c) {
                     const int k = fp->blueFirst ? 2 - c : c;
                     // Y: h - n; the n follow from the luma offset after the loop.
-                    const int nY = mulhrs(fp->offset[c], fp->rY[c]) - (t.RGBY[k][0] - (k == 0 ? (fullRange ? 0 : 16) : 0));
+                    const int yBias = k == 0 ? lumaOffset : 0;
+                    const int nY = mulhrs(fp->offset[c], fp->rY[c]) - (t.RGBY[k][0] - yBias);
                     lumaN += nY;
                     for (int i = 0; i < 256; ++i) {
                         const int d = i + fp->offset[c];
-                        const int y = mulhrs(d, fp->rY[c]) - nY + (k == 0 ? (fullRange ? 0 : 16) : 0);
+                        const int y = mulhrs(d, fp->rY[c]) - nY + yBias;
                         ASSERT_EQ(y, t.RGBY[k][i]) << standard << " Y component " << c << " entry " << i;
-                        const int hu = mulhrs(d, fp->rU[c]), hv = mulhrs(d, fp->rV[c]);
-                        if (c == 2) {
-                            const int nU = mulhrs(fp->offset[c], fp->rU[c]) - t.RGBU[k][0];
-                            biasU = 512 - 4 * nU;
-                            ASSERT_EQ(hu - nU, t.RGBU[k][i]) << standard << " U entry " << i;
-                        } else {
-                            ASSERT_EQ(-std::max(hu - int(fp->clipU[c]), 0), t.RGBU[k][i])
-                                << standard << " U component " << c << " entry " << i;
-                        }
-                        if (c == 0) {
-                            const int nV = mulhrs(fp->offset[c], fp->rV[c]) - t.RGBV[k][0];
-                            biasV = 512 - 4 * nV;
-                            ASSERT_EQ(hv - nV, t.RGBV[k][i]) << standard << " V entry " << i;
-                        } else {
-                            ASSERT_EQ(-std::max(hv - int(fp->clipV[c]), 0), t.RGBV[k][i])
-                                << standard << " V component " << c << " entry " << i;
+                        // U takes blue positively, V red; the other tables are negative.
+                        const struct {
+                            const int16_t* table;
+                            int16_t r;
+                            uint16_t clip;
+                            bool positive;
+                            int* bias;
+                        } chroma[2] = {{t.RGBU[k], fp->rU[c], fp->clipU[c], c == 2, &biasU},
+                                       {t.RGBV[k], fp->rV[c], fp->clipV[c], c == 0, &biasV}};
+                        for (const auto& q : chroma) {
+                            const int h = mulhrs(d, q.r);
+                            const int n = mulhrs(fp->offset[c], q.r) - q.table[0];
+                            if (q.positive)
+                                *q.bias = 512 - 4 * n;
+                            ASSERT_EQ(q.positive ? h - n : -std::max(h - int(q.clip), 0), q.table[i])
+                                << standard << " chroma component " << c << " entry " << i;
                         }
                     }
                 }
-                EXPECT_EQ(fp->roundLumaOffset, (fullRange ? 0 : 16) - lumaN);
+                EXPECT_EQ(fp->roundLumaOffset, lumaOffset - lumaN);
                 EXPECT_EQ(fp->roundBiasU, biasU);
                 EXPECT_EQ(fp->roundBiasV, biasV);
             }
