@@ -412,9 +412,23 @@ void TForm_Main::setOpacity(int alpha)
     platform::flushWindowSystem();
 }
 
+bool TForm_Main::opacityShows() const
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen") && platform::compositingManagerRunning();
+}
+
 void TForm_Main::FadeIn()
 {
     const QScopedValueRollback fading(m_fading, true);
+    if (!opacityShows()) {
+        // Without a compositing manager the window's opacity is not seen:
+        // a fade would only leave it empty for half a second.
+        setOpacity(255);
+        Show();
+        if (Application)
+            Application->ProcessMessages();
+        return;
+    }
     setOpacity(0);
     Show();
     for (int v = 0; v <= 255; ++v) {
@@ -430,6 +444,11 @@ void TForm_Main::FadeOut()
     const QScopedValueRollback fading(m_fading, true);
     SetVisible(true);
     setOpacity(255);
+    if (!opacityShows()) {
+        if (Application)
+            Application->ProcessMessages();
+        return;
+    }
     for (int v = 255; v >= 0; --v) {
         QThread::msleep(fadeStepMs);
         setOpacity(v);

@@ -28,9 +28,10 @@ namespace zel::launcher {
 /// The launcher's window: a borderless, colour-keyed 631 x 560 picture with
 /// a title bar, the background on which the task tiles appear, the category
 /// dock and a closing bar. It fades in at its first activation (and shows
-/// the "Data" tiles) and fades out when it closes. It moves by its bars,
-/// its title and the bare background; the top right of the background
-/// opens the maker's home page.
+/// the "Data" tiles) and fades out when it closes; without a compositing
+/// manager, which alone shows a window's opacity, it appears and goes at
+/// once. It moves by its bars, its title and the bare background; the top
+/// right of the background opens the maker's home page.
 class TForm_Main : public framework::TForm
 {
     Q_OBJECT
@@ -94,6 +95,9 @@ private:
     void FadeIn();
     void FadeOut();
     void setOpacity(int alpha);
+    /// Whether the window's opacity can be seen: a compositing manager runs
+    /// (the fades run only then).
+    bool opacityShows() const;
     void armMove(Qt::MouseButton button);
     void startMove(Qt::MouseButton button);
     void followArmedMove(QObject *watched, QEvent *event);

@@ -8,6 +8,8 @@
 #include "support/wait.h"
 #include "update/products.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -54,6 +56,28 @@ QString xdotool(const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+/// A part of the screen as it is now.
+QImage grabScreen(const QRect &area)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32)
+                  : QImage();
+}
+
+/// Keeps a picture of the screenshot sequence: in $ZEL_SCREENSHOT_DIR,
+/// else in "screens" below the working folder, named by test and step.
+void keepScreen(const QImage &image, const QString &step)
+{
+    QString dir = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::current().filePath(QStringLiteral("screens"));
+    QDir().mkpath(dir);
+    const auto *info = testing::UnitTest::GetInstance()->current_test_info();
+    image.save(QDir(dir).filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + step + QStringLiteral(".png")));
+}
+
 /// A running launcher over a prepared prefix.
 class LauncherE2E : public ::testing::Test {
 protected:
@@ -97,8 +121,8 @@ protected:
         ASSERT_TRUE(launcher.waitForStarted(kWaitMs));
         ASSERT_TRUE(waitFor([&] { return !xdotool({"search", "--name", "^" + kTitle + "$"}).trimmed().isEmpty(); }));
         window = xdotool({"search", "--name", "^" + kTitle + "$"}).split('\n').first().trimmed();
-        // Fade-in (256 steps of 2 ms) and the five tiles (60 ms each), with
-        // room for a loaded machine.
+        // The fade-in (none without a compositing manager, else 256 steps of
+        // 2 ms) and the five tiles (60 ms each), with room for a loaded machine.
         QThread::msleep(2500);
     }
 
@@ -160,25 +184,7 @@ protected:
     }
 
     /// The launcher's window as it is on the screen now.
-    QImage grab()
-    {
-        const QPoint p = windowPos();
-        QScreen *screen = QGuiApplication::primaryScreen();
-        return screen ? screen->grabWindow(0, p.x(), p.y(), 631, 560).toImage().convertToFormat(QImage::Format_RGB32)
-                      : QImage();
-    }
-    /// Keeps a picture of the screenshot sequence: in $ZEL_SCREENSHOT_DIR,
-    /// else in "screens" below the working folder, named by test and step.
-    void keepScreen(const QImage &image, const QString &step)
-    {
-        QString dir = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            dir = QDir::current().filePath(QStringLiteral("screens"));
-        QDir().mkpath(dir);
-        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
-        image.save(QDir(dir).filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + step +
-                                      QStringLiteral(".png")));
-    }
+    QImage grab() { return grabScreen(QRect(windowPos(), QSize(631, 560))); }
 
     QString log(const char *exe) { return readFile(prefix.path() + QStringLiteral("/drive_c/") + exe + ".log"); }
     QString openerLog() { return readFile(prefix.path() + QStringLiteral("/opener.log")); }
@@ -376,6 +382,96 @@ int changedPixels(const QImage &a, const QImage &b, const QRect &area)
         }
     }
     return changed;
+}
+
+/// The window's _NET_WM_WINDOW_OPACITY (0 to 0xffffffff), -1 when it has none.
+int64_t windowOpacity(const QString &window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("-notype"),
+                                      QStringLiteral("_NET_WM_WINDOW_OPACITY")});
+    p.waitForFinished(5000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype eq = out.indexOf(QLatin1Char('='));
+    return eq < 0 ? -1 : out.mid(eq + 1).trimmed().toLongLong();
+}
+
+TEST(LauncherFade, ShowsAtOnceWithoutACompositingManagerAndFadesWithOne)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    if (platform::compositingManagerRunning())
+        GTEST_SKIP() << "a compositing manager already runs on this display";
+    constexpr int64_t kOpaque = 0xffffffffLL;
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "xcompmgr" : "no compositing manager");
+        QProcess compositor;
+        if (composited) {
+            compositor.start(QStringLiteral("xcompmgr"), {});
+            ASSERT_TRUE(compositor.waitForStarted(kWaitMs));
+            ASSERT_TRUE(waitFor([] { return platform::compositingManagerRunning(); }));
+        }
+        // Nothing installed: the screen a new user meets first.
+        LauncherPrefix prefix;
+        QProcess launcher;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZEL_PREFIX"), prefix.path());
+        launcher.setProcessEnvironment(env);
+        launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+        launcher.start(binDir() + QStringLiteral("/zelstart"), {});
+        ASSERT_TRUE(launcher.waitForStarted(kWaitMs));
+        QString window;
+        ASSERT_TRUE(waitFor([&] {
+            window = xdotool({"search", "--name", "^" + kTitle + "$"}).split('\n').first().trimmed();
+            return !window.isEmpty();
+        }));
+        QRect area;
+        for (const QString &line : xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+            if (line.startsWith(QLatin1String("X=")))
+                area.moveLeft(line.mid(2).toInt());
+            if (line.startsWith(QLatin1String("Y=")))
+                area.moveTop(line.mid(2).toInt());
+        }
+        area.setSize(QSize(631, 560));
+
+        // Every opacity the window has from now on, each once.
+        QList<int64_t> seen;
+        QImage midFade;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 3000) {
+            const int64_t opacity = windowOpacity(window);
+            if (seen.isEmpty() || seen.last() != opacity)
+                seen.append(opacity);
+            if (composited && midFade.isNull() && opacity > kOpaque / 3 && opacity < kOpaque * 2 / 3)
+                midFade = grabScreen(area);
+        }
+        // Opaque at the end (a window that never changed its opacity has
+        // no value for it at all).
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_TRUE(seen.last() == kOpaque || (!composited && seen.last() == -1)) << seen.last();
+        if (!composited) {
+            // Opaque from the first look on: no fade that nobody could see.
+            for (const int64_t opacity : seen)
+                EXPECT_TRUE(opacity == kOpaque || opacity == -1) << opacity;
+            keepScreen(grabScreen(area), QStringLiteral("fresh-prefix-no-compositor"));
+        } else {
+            // From transparent up to opaque, through many steps between.
+            QList<int64_t> steps = seen;
+            steps.removeAll(-1);
+            EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+            EXPECT_GE(std::count_if(steps.begin(), steps.end(), [&](int64_t o) { return o > 0 && o < kOpaque; }), 10);
+            ASSERT_FALSE(midFade.isNull());
+            keepScreen(midFade, QStringLiteral("fresh-prefix-xcompmgr-mid-fade"));
+        }
+        launcher.kill();
+        launcher.waitForFinished(kWaitMs);
+        if (composited) {
+            compositor.kill();
+            compositor.waitForFinished(kWaitMs);
+            EXPECT_TRUE(waitFor([] { return !platform::compositingManagerRunning(); }));
+        }
+    }
 }
 
 TEST_F(LauncherE2E, AClickedDockItemJumpsAndSettles)
