@@ -179,12 +179,34 @@ void MixChannels(const TSampleKernels &k, ESampleType inType, const TConstChanne
 
     if (isSlotInterleaved(in, inCount, inSize) && isSlotInterleaved(out, outCount, outSize)) {
         // Frames in, frames out: one contiguous conversion each way around
-        // the interleaved mix.
+        // the interleaved mix. Aligned float frames are mixed where they
+        // are; the output only when it shares no byte with the input, since
+        // the mix writes a block's output before it has read all its input.
+        const std::uint8_t *inBase = in[0].data;
+        std::uint8_t *outBase = out[0].data;
+        const auto floatAligned = [](const std::uint8_t *p) {
+            return reinterpret_cast<std::uintptr_t>(p) % alignof(float) == 0;
+        };
+        const bool inDirect = inType == ESampleType::F32 && floatAligned(inBase);
+        const std::uintptr_t inAt = reinterpret_cast<std::uintptr_t>(inBase);
+        const std::uintptr_t outAt = reinterpret_cast<std::uintptr_t>(outBase);
+        const std::uintptr_t inBytes = frames * static_cast<std::size_t>(in[0].stride);
+        const std::uintptr_t outBytes = frames * static_cast<std::size_t>(out[0].stride);
+        const bool outDirect = outType == ESampleType::F32 && floatAligned(outBase) &&
+                               (outAt + outBytes <= inAt || inAt + inBytes <= outAt);
         for (std::size_t at = 0; at < frames; at += kBlock) {
             const std::size_t n = std::min(kBlock, frames - at);
-            toF32(k, inType, in[0].data + at * in[0].stride, row, n * inCount);
-            k.MixInterleavedF32(row, mixed, n, plan);
-            fromF32(k, outType, mixed, out[0].data + at * out[0].stride, n * outCount);
+            const float *src = row;
+            if (inDirect)
+                src = reinterpret_cast<const float *>(inBase + at * in[0].stride);
+            else
+                toF32(k, inType, inBase + at * in[0].stride, row, n * inCount);
+            if (outDirect) {
+                k.MixInterleavedF32(src, reinterpret_cast<float *>(outBase + at * out[0].stride), n, plan);
+                continue;
+            }
+            k.MixInterleavedF32(src, mixed, n, plan);
+            fromF32(k, outType, mixed, outBase + at * out[0].stride, n * outCount);
         }
         return;
     }
