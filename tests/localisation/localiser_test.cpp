@@ -205,6 +205,32 @@ TEST_F(LocaliserTest, AFileThatWentBadOnDiskIsRefused)
     EXPECT_FALSE(loc->locale_files()->Select("STARTER_France.ini")); // not valid: never selected
 }
 
+TEST_F(LocaliserTest, FoundFilesAskTheHandlerAndOutsideFilesLeaveTheSelection)
+{
+    writeLanguage("STARTER_France.ini", 0x040C);
+    writeLanguage("STARTER_Belgium.ini", 0x080C);
+    QStringList offered;
+    loc->OnLocaleFileFound = [&](TLocaliser *, TLocale_file *f, bool &allowed) {
+        offered << f->file_name();
+        allowed = f->LCID() == 0x040C;
+    };
+    loc->initialise();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"STARTER_Belgium.ini", "STARTER_France.ini"}));
+    ASSERT_EQ(loc->locale_files()->Count(), 1);
+    EXPECT_EQ(loc->locale_files()->Items(0)->file_name(), QString("STARTER_France.ini"));
+
+    // A file outside the list applies without becoming the selection and
+    // without removing obsolete strings first.
+    loc->in_code()->direct_add("Old text")->set_obsolete(true);
+    EXPECT_TRUE(loc->load_translation_file(kFolder + "\\STARTER_Belgium.ini"));
+    EXPECT_EQ(loc->selected(), nullptr);
+    EXPECT_EQ(label->Caption(), QString("Données"));
+    EXPECT_EQ(in_code_lookup("Music"), QString("Musique"));
+    EXPECT_NE(loc->in_code()->Find("Old text"), nullptr);
+    EXPECT_FALSE(loc->load_translation_file(kFolder + "\\STARTER_Nowhere.ini"));
+}
+
 TEST_F(LocaliserTest, HeaderChecksAndBrokenFiles)
 {
     const QByteArray good = encodeUtf16Le("[Locale]\r\nIdent=Zel Unicode localisation file\r\nversion=1\r\n");
