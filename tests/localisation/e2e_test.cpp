@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -60,8 +63,15 @@ protected:
         return r;
     }
 
+    /// What the opener was asked to open. The launcher starts it and does
+    /// not wait for it, so the log may come after the launcher has ended.
     QString openerLog()
     {
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(prefix.filePath("opener.log")).size() == 0 && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        QThread::msleep(100); // the opener's last line
         QFile f(prefix.filePath("opener.log"));
         const QString log = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
         f.remove();
