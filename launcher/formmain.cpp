@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace zel::launcher {
 
@@ -598,6 +599,7 @@ bool TForm_Main::isBare(const QObject *watched) const
 bool TForm_Main::routeAppEvent(QObject *watched, QEvent *event)
 {
     followArmedMove(watched, event);
+    keepFocusOverWait(watched, event);
     if (event->type() == QEvent::KeyPress)
         return handleKey(watched, static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::ToolTip && isBare(watched) &&
@@ -609,6 +611,23 @@ bool TForm_Main::routeAppEvent(QObject *watched, QEvent *event)
         return true;
     }
     return false;
+}
+
+void TForm_Main::keepFocusOverWait(QObject *watched, QEvent *event)
+{
+    // A disabled window loses its focus widget; while a tile waits for its
+    // program, that would leave the keyboard nowhere once the window is
+    // enabled again. The control is handed its focus back as a window
+    // hands it back on activation (no balloon, no sound).
+    if (event->type() == QEvent::FocusOut && !widget()->isEnabled()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w != widget() && w->window() == widget())
+            m_focusOverWait = w;
+    } else if (event->type() == QEvent::EnabledChange && watched == widget() && widget()->isEnabled()) {
+        const QPointer<QWidget> w = std::exchange(m_focusOverWait, nullptr);
+        if (w && w->isVisible() && w->isEnabled())
+            w->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 namespace {

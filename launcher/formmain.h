@@ -3,6 +3,7 @@
 #include "framework/form.h"
 
 #include <QImage>
+#include <QPointer>
 
 namespace zel::framework {
 class TImage;
@@ -110,11 +111,15 @@ private:
     bool isBare(const QObject *watched) const;
     bool routeAppEvent(QObject *watched, QEvent *event);
     bool handleKey(QObject *watched, class QKeyEvent *event);
+    void keepFocusOverWait(QObject *watched, QEvent *event);
 
     // The program-wide event filter that feeds routeAppEvent; removed first
     // when the window goes, so no event reaches a half-destroyed window.
     QObject *m_appEventRouter = nullptr;
     int m_activations = 0;
+    // The control that had the keyboard focus when the window was disabled
+    // to wait for a program; it gets the focus back with the window.
+    QPointer<QWidget> m_focusOverWait;
     bool m_fading = false;
     // A press on a drag area arms a move, which starts only once the
     // pointer has gone past the drag distance with the button still down:

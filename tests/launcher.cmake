@@ -1,6 +1,6 @@
 # The launcher's tests on the offscreen platform: the task catalogue and the
 # program locators, the home page, and the main window's tiles, dock, balloon
-# and hot spot.
+# and hot spot, its accessible tree and its keyboard use.
 zel_add_test(test_launcher QT
   SOURCES
     launcher/catalogue_test.cpp
@@ -12,7 +12,7 @@ zel_add_test(test_launcher QT
 
 # The end-to-end test is a program of its own: it starts the real zelstart
 # and stand-in suite programs on the shared X display with its window
-# manager and drives the mouse there. So it runs under the real-display test
+# manager and drives the mouse and the keyboard there. So it runs under the real-display test
 # main and takes the display's lock (no other test on the shared display runs
 # at the same time), while the tests above stay offscreen and run beside any.
 zel_add_test(test_launcher_e2e

@@ -258,6 +258,21 @@ TEST_F(AccessibilityTest, TabReachesEveryControlInOrder)
     EXPECT_TRUE(dock->child(0)->state().selected);
 }
 
+TEST_F(AccessibilityTest, TheFocusComesBackAfterTheWaitForAProgram)
+{
+    // A tile waiting for its program disables the window, which takes the
+    // focus from the tile; enabled again, the tile has it back.
+    TGlowButton *t = tile(QStringLiteral("Create an ISO image"));
+    ASSERT_NE(t, nullptr);
+    t->widget()->setFocus(Qt::TabFocusReason);
+    form->SetEnabled(false);
+    EXPECT_FALSE(t->widget()->hasFocus());
+    form->SetEnabled(true);
+    EXPECT_TRUE(t->widget()->hasFocus());
+    QTest::keyClick(t->widget(), Qt::Key_Right);
+    EXPECT_EQ(focusName(), QStringLiteral("Start/continue a multisession disc"));
+}
+
 struct ArrowCase {
     const char *from; // a tile's caption, "dock" (on the item of `dockItem`) or "window"
     Qt::Key key;

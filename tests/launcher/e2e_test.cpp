@@ -517,4 +517,53 @@ TEST_F(LauncherE2E, AClickedDockItemJumpsAndSettles)
     EXPECT_GT(changedPixels(after, before, QRect(0, 49, 631, 330)), 1000);
 }
 
+TEST_F(LauncherE2E, TheDataTaskByKeyboardAlone)
+{
+    // Keys go to the launcher's window, brought to the front as a keyboard
+    // user does when a program it started has taken the front.
+    const auto keys = [&](const QStringList &names) {
+        xdotool({"windowactivate", "--sync", window});
+        QThread::msleep(200);
+        xdotool(QStringList{"key", "--clearmodifiers", "--delay", "150"} + names);
+        QThread::msleep(300);
+    };
+    const auto managerInFront = [&] {
+        return waitFor([&] {
+            return xdotool({"getactivewindow", "getwindowname"}).trimmed() == QLatin1String("Zel Ember Suite Manager");
+        });
+    };
+    // The first arrow reaches the dock; Video and back to Data by Enter.
+    keys({"Up", "Right", "Return"});
+    QThread::msleep(2000);
+    keys({"Left", "Return"});
+    QThread::msleep(2000);
+    // Up from "Data" reaches the left tile, Down from it the bottom one:
+    // "Schedule a backup", not installed here, opens its page.
+    keys({"Up", "Down", "Return"});
+    EXPECT_TRUE(waitFor([&] { return openerLog().contains("/products/probewise/probewise.php?from=starter_v5\n"); }))
+        << openerLog().toStdString();
+    // Down to the dock, Up to "Create an ISO image", Up to the top left,
+    // Right to the top right: "Create a Data disk" starts the manager.
+    keys({"Down", "Up", "Up", "Right", "Return"});
+    ASSERT_TRUE(waitFor([&] { return log("Suite/plyman.exe").contains("arg=/ptype=data\nend\n"); }))
+        << log("Suite/plyman.exe").toStdString();
+    ASSERT_TRUE(managerInFront());
+    // Back in the launcher the focus is where it was: Down reaches "Start/
+    // continue a multisession disc", whose program runs already and comes
+    // to the front without a second start.
+    keys({"Down", "Return"});
+    EXPECT_TRUE(managerInFront());
+    QThread::msleep(500);
+    EXPECT_EQ(log("Suite/plyman.exe").count("start\n"), 1);
+    // Tab walks the other tiles round to the close button and the web-site
+    // spot, which opens the home page; Shift+Tab back to the close button,
+    // which ends the program.
+    keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
+    EXPECT_TRUE(waitFor([&] { return openerLog().contains("127.0.0.1?autoDetectLang=1\n"); })) << openerLog().toStdString();
+    keys({"shift+Tab", "Return"});
+    ASSERT_TRUE(launcher.waitForFinished(kWaitMs));
+    EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(launcher.exitCode(), 0);
+}
+
 } // namespace
