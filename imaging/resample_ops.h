@@ -20,11 +20,12 @@ namespace zel::imaging {
 inline constexpr int kMaxFilterTaps = 32;
 
 /// One output line of the vertical pass: per tap, the source line and its
-/// weight (each in -256..256). A sample is (sum of line x weight + bias) >>
-/// shift, kept in the 16-bit range. The classic form has weights in 1/64,
-/// shift 6 and bias 0: the intermediate is the 8-bit scale, truncated. The
-/// resize front-end takes weights in 1/256 (shift 4, bias 8) or 1/128
-/// (shift 3, bias 4): the intermediate keeps four fractional bits, rounded.
+/// 16-bit weight. A sample is (sum of line x weight + bias) >> shift, kept
+/// in the 16-bit range. The classic form has weights in 1/64, shift 6 and
+/// bias 0: the intermediate is the 8-bit scale, truncated. The resize
+/// front-end takes weights in 1/4096 (shift 8, bias 128): the intermediate
+/// keeps four fractional bits, rounded. The vector kernels read weights of
+/// -256..256 from WeightSplatTable and splat the others themselves.
 struct TVFilterDesc {
     int taps = 0;
     const std::uint8_t* lines[kMaxFilterTaps] = {};
@@ -38,8 +39,8 @@ struct TVFilterDesc {
 /// weights[x * taps ...]. `taps` is even; the source line holds at least
 /// max(start) + taps pixels. An output byte is (sum + 2^(shift-1)) >> shift,
 /// clamped: with weights in 1/256 over the classic 8-bit intermediate, shift
-/// 8; the resize front-end takes weights in 1/1024 over an intermediate in
-/// 1/16, shift 14.
+/// 8; the resize front-end takes weights in 1/4096 over an intermediate in
+/// 1/16, shift 16.
 struct THFilterDesc {
     int taps = 0;
     const std::int32_t* start = nullptr;

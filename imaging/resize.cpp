@@ -12,13 +12,15 @@ namespace zel::imaging {
 namespace {
 
 // The rounding form of the two passes (see resample_ops.h): vertical weights
-// in 1/256 (1/128 for a kernel with a weight above 1, which the vector
-// passes could not hold) into an intermediate in 1/16 code values, rounded;
-// horizontal weights in 1/1024, so an output byte is the sum rounded from
-// 1/16384.
+// in 1/4096 into an intermediate in 1/16 code values, rounded; horizontal
+// weights in 1/4096, so an output byte is the sum rounded from 1/65536.
+// Weights this fine keep the error of a wide kernel's many small taps below
+// the output's own rounding; every sum stays far inside 32 bits (a weight
+// of 1 is 4096, an intermediate at most about 5,300).
 constexpr int kIntermediateBits = 4;
-constexpr int kHorizontalUnit = 1024;
-constexpr int kHorizontalShift = 14;
+constexpr int kVerticalUnit = 4096;
+constexpr int kHorizontalUnit = 4096;
+constexpr int kHorizontalShift = 16;
 // Spare intermediate samples after a line: the horizontal kernels read taps
 // in pairs, and a window may end one sample past a short line.
 constexpr int kLinePadding = 2 * kMaxFilterTaps;
@@ -118,11 +120,7 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
             p.mapX = BuildNearestMap(p.srcW, p.dstW);
             p.mapY = BuildNearestMap(p.srcH, p.dstH);
         } else {
-            p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, 256, false);
-            const auto [lowest, highest] =
-                std::minmax_element(p.vertical.weights.begin(), p.vertical.weights.end());
-            if (*lowest < kWeightSplatMin || *highest > kWeightSplatMax)
-                p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, 128, false);
+            p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, kVerticalUnit, false);
             p.horizontal = BuildAxisFilter(kernel, p.srcW, p.dstW, kHorizontalUnit, true);
             if (channels == 1)
                 p.padded = PadFilterWeights(p.horizontal, p.paddedTaps);

@@ -15,6 +15,18 @@ namespace zel::imaging::detail {
 
 #if ZEL_IMAGING_X86
 
+namespace {
+
+// Four copies of w: from the table where it holds w, made here otherwise.
+__m128i splat(int w)
+{
+    if (w >= kWeightSplatMin && w <= kWeightSplatMax)
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(WeightSplatEntry(w)));
+    return _mm_set1_epi16(static_cast<std::int16_t>(w));
+}
+
+}  // namespace
+
 void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
 {
     if (d.taps < 1 || d.taps > kMaxFilterTaps || count <= 0)
@@ -27,10 +39,7 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
     const int npairs = (d.taps + 1) / 2;
     for (int p = 0; p < npairs; ++p) {
         const int w1 = 2 * p + 1 < d.taps ? d.weights[2 * p + 1] : 0;
-        const __m128i a =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(WeightSplatEntry(d.weights[2 * p])));
-        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(WeightSplatEntry(w1)));
-        pairs[p] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi16(a, b));
+        pairs[p] = _mm256_broadcastsi128_si256(_mm_unpacklo_epi16(splat(d.weights[2 * p]), splat(w1)));
     }
     const __m256i zero = _mm256_setzero_si256();
     const __m256i bias = _mm256_set1_epi32(d.bias);

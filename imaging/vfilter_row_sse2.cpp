@@ -1,6 +1,7 @@
 // SSE2 vertical pass: eight samples per step. Taps are taken in pairs so
 // that one pmaddwd multiplies and adds two lines at once into 32-bit sums;
-// the weight pair comes from two WeightSplatTable entries interleaved. An odd
+// the weight pair comes from two WeightSplatTable entries interleaved (or
+// weights splatted here where the table does not reach). An odd
 // last tap is paired with a zero weight. The tail goes sample by sample with
 // the plain arithmetic.
 
@@ -19,12 +20,16 @@ namespace zel::imaging::detail {
 
 namespace {
 
-__m128i weightPair(int w0, int w1)
+// Four copies of w: from the table where it holds w, made here otherwise
+// (the resize front-end's weights in 1/4096 go beyond it).
+__m128i splat(int w)
 {
-    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(WeightSplatEntry(w0)));
-    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(WeightSplatEntry(w1)));
-    return _mm_unpacklo_epi16(a, b);
+    if (w >= kWeightSplatMin && w <= kWeightSplatMax)
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(WeightSplatEntry(w)));
+    return _mm_set1_epi16(static_cast<std::int16_t>(w));
 }
+
+__m128i weightPair(int w0, int w1) { return _mm_unpacklo_epi16(splat(w0), splat(w1)); }
 
 void tail(const TVFilterDesc& d, std::int16_t* dst, int from, int count)
 {

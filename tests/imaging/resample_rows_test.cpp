@@ -1,6 +1,6 @@
 // The vector resampling kernels against the plain ones, byte for byte: every
 // tap count, widths 1 to 67, unaligned lines, weights over the whole range
-// the splat table holds (negative lobes included) and samples at both ends
+// the splat table holds and beyond it (negative lobes included) and samples at both ends
 // of the byte range, so that saturation paths are exercised too.
 
 #include "imaging/resample_ops.h"
@@ -34,12 +34,14 @@ TEST_P(ResampleRowsTest, VerticalPassMatchesPlain)
     const KernelTier tier = GetParam();
     const TResampleOps ops = ResampleOpsForTier(tier);
     std::mt19937 rng(1234 + int(tier));
-    // The truncating 8-bit form (weights in 1/64) and the front-end's rounding
-    // forms with four fractional bits (weights in 1/256 and 1/128).
+    // The truncating 8-bit form (weights in 1/64), a rounding form with four
+    // fractional bits and weights the splat table holds (1/256), and the
+    // front-end's (1/4096: weights beyond the table, splatted by the kernels).
     struct Form {
-        int unit, shift, bias;
+        int unit, shift, bias, maxWeight;
     };
-    for (const Form form : {Form{64, 6, 0}, Form{256, 4, 8}, Form{128, 3, 4}}) {
+    for (const Form form : {Form{64, 6, 0, kWeightSplatMax}, Form{256, 4, 8, kWeightSplatMax},
+                            Form{4096, 8, 128, 5400}}) {
         for (int taps = 1; taps <= kMaxFilterTaps; ++taps) {
             for (int width = 1; width <= 67; width += taps > 16 ? 3 : 1) {
                 for (int pass = 0; pass < 2; ++pass) {
@@ -49,7 +51,7 @@ TEST_P(ResampleRowsTest, VerticalPassMatchesPlain)
                     d.taps = taps;
                     d.shift = form.shift;
                     d.bias = form.bias;
-                    std::uniform_int_distribution<int> wd(kWeightSplatMin, kWeightSplatMax);
+                    std::uniform_int_distribution<int> wd(-form.maxWeight, form.maxWeight);
                     for (int k = 0; k < taps; ++k) {
                         lines.push_back(randomBytes(rng, width + 3, pass == 1));
                         d.lines[k] = lines.back().data() + 1 + (k % 3);
@@ -93,11 +95,15 @@ TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
                 for (auto& w : weights)
                     w = static_cast<std::int16_t>(wd(rng));
                 THFilterDesc f{taps, start.data(), weights.data()};
-                // The 8-bit form and the front-end's form (shift 14 over 1/16 intermediates).
-                f.shift = width % 3 == 1 ? 14 : 8;
-                if (f.shift == 14)
+                // The 8-bit form and the front-end's form (weights in 1/4096 over
+                // 1/16 intermediates, shift 16; sums of 32 such taps stay in 32 bits).
+                f.shift = width % 3 == 1 ? 16 : 8;
+                if (f.shift == 16) {
                     for (auto& v : src)
                         v = static_cast<std::int16_t>(v * 16);
+                    for (auto& w : weights)
+                        w = static_cast<std::int16_t>(w * 8);
+                }
                 // The one-channel kernel may also read zero-padded weights.
                 AxisFilter axis{taps, 256, start, weights};
                 const std::vector<std::int16_t> padded = PadFilterWeights(axis, f.paddedTaps);
