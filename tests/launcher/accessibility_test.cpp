@@ -350,11 +350,16 @@ bool showsFocusMark(QWidget *w)
 
 TEST_F(AccessibilityTest, EveryFocusedControlShowsTheFocusMark)
 {
-    // The Tools tiles: none of their programs is installed.
+    // The Tools tiles: none of their programs is installed. One of them
+    // stands for a tile whose picture is missing from the lists: it shows
+    // its caption only.
     form->IL_Main->clickItem(Sg_Tools);
     ASSERT_TRUE(QTest::qWaitFor([] { return StarterGroups->currentStarterGroup() == Sg_Tools; }, 5000));
+    const QList<TGlowButton *> tiles = tilesOf(form);
+    ASSERT_FALSE(tiles.isEmpty());
+    tiles.last()->SetImageIndex(-1);
     QList<QWidget *> controls = {form->AdvReflectionImage17->widget(), form->WebSiteSpot->widget()};
-    for (TGlowButton *t : tilesOf(form))
+    for (TGlowButton *t : tiles)
         controls.append(t->widget());
     for (QWidget *w : controls) {
         SCOPED_TRACE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).toStdString());
