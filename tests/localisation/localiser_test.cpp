@@ -219,6 +219,9 @@ TEST_F(LocaliserTest, FoundFilesAskTheHandlerAndOutsideFilesLeaveTheSelection)
     EXPECT_EQ(offered, (QStringList{"STARTER_Belgium.ini", "STARTER_France.ini"}));
     ASSERT_EQ(loc->locale_files()->Count(), 1);
     EXPECT_EQ(loc->locale_files()->Items(0)->file_name(), QString("STARTER_France.ini"));
+    loc->HotLanguageSwitch(); // initialise again: the list is not cleared first
+    EXPECT_EQ(loc->locale_files()->Count(), 2);
+    EXPECT_EQ(offered.size(), 4);
 
     // A file outside the list applies without becoming the selection and
     // without removing obsolete strings first.

@@ -349,3 +349,31 @@ TEST_F(StringsTest, RestoreAndClearDoNotMarkModified)
     EXPECT_EQ(s->key(), QString());
     EXPECT_FALSE(loc->Modified());
 }
+
+TEST_F(StringsTest, ListsTellTheLocaliserAndMarkAndFindByComponent)
+{
+    QStringList notices;
+    loc->OnStoredStringNotify = [&](TLocaliser *sender, TStored_string *item, TCollectionNotification action) {
+        EXPECT_EQ(sender, loc);
+        const char *what[] = {"added", "extracting", "deleting"};
+        notices << QString::fromLatin1(what[action]) + (action == cnAdded ? QString() : " " + item->original());
+    };
+    comp("Form_Main.Lab.Caption");
+    comp("Form_Main.Pane.@.0");
+    code("Music", QString(), 0);
+    EXPECT_EQ(notices, (QStringList{"added", "added", "added"}));
+
+    EXPECT_TRUE(loc->in_comps()->find_component("form_main.LAB")); // letter case ignored
+    EXPECT_TRUE(loc->in_comps()->find_component("Form_Main.Pane"));
+    EXPECT_FALSE(loc->in_comps()->find_component("Form_Main"));
+
+    loc->in_code()->Set_obsolete(true);
+    EXPECT_TRUE(loc->in_code()->Items(0)->obsolete());
+    EXPECT_FALSE(loc->in_comps()->Items(0)->obsolete());
+    notices.clear();
+    EXPECT_EQ(loc->remove_obsolete(), 1);
+    EXPECT_EQ(notices, (QStringList{"deleting Music", "extracting Music"}));
+    EXPECT_EQ(loc->in_code()->Find("Music"), nullptr);
+    EXPECT_TRUE(loc->Modified());
+    loc->OnStoredStringNotify = nullptr; // the list outlives `notices`
+}
