@@ -6,6 +6,7 @@
 #include "platform/sound.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QWidget>
+
+#include <mutex>
 
 namespace zel::framework {
 
@@ -30,6 +33,16 @@ class BalloonWindow : public QWidget
 public:
     BalloonWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
     {
+        // Screen readers meet a tool tip named by its header and described
+        // by its body, not a nameless filler.
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+                if (auto *w = dynamic_cast<BalloonWindow *>(object))
+                    return new QAccessibleWidget(w, QAccessible::ToolTip);
+                return nullptr;
+            });
+        });
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         m_doc.setDocumentMargin(0);
@@ -39,6 +52,8 @@ public:
                 int maxWidth)
     {
         m_header = header;
+        setAccessibleName(header);
+        setAccessibleDescription(hintPlainText(body));
         m_doc.setDefaultFont(font());
         m_doc.setHtml(hintRichText(body));
         m_doc.setTextWidth(-1);

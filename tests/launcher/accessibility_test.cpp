@@ -273,6 +273,21 @@ TEST_F(AccessibilityTest, TheFocusComesBackAfterTheWaitForAProgram)
     EXPECT_EQ(focusName(), QStringLiteral("Start/continue a multisession disc"));
 }
 
+TEST_F(AccessibilityTest, TheBalloonIsAToolTipThatSaysWhatTheTileDoes)
+{
+    tile(QStringLiteral("Schedule a backup"))->widget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(form->JvBalloonHint1->isShowing());
+    QAccessibleInterface *balloon = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowType() == Qt::ToolTip)
+            balloon = QAccessible::queryAccessibleInterface(w);
+    }
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->role(), QAccessible::ToolTip);
+    EXPECT_EQ(balloon->text(QAccessible::Name), QStringLiteral("Schedule a backup :"));
+    EXPECT_EQ(balloon->text(QAccessible::Description), QStringLiteral("Schedule a backup to keep important data"));
+}
+
 struct ArrowCase {
     const char *from; // a tile's caption, "dock" (on the item of `dockItem`) or "window"
     Qt::Key key;
