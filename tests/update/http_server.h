@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -175,8 +176,8 @@ private:
         m_tls = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(m_tls, cert);
         SSL_CTX_use_PrivateKey(m_tls, key);
-        char path[] = "/tmp/zel-test-cert-XXXXXX";
-        const int fd = ::mkstemp(path);
+        std::string path = (std::filesystem::temp_directory_path() / "zel-test-cert-XXXXXX").string();
+        const int fd = ::mkstemp(path.data());
         if (FILE *f = fd >= 0 ? ::fdopen(fd, "w") : nullptr) {
             PEM_write_X509(f, cert);
             std::fclose(f);
