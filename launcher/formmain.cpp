@@ -11,6 +11,7 @@
 #include "framework/controls/smoothpanel.h"
 #include "launcher/localiser1_p.h"
 #include "launcher/starteritem.h"
+#include "launcher/uifont.h"
 #include "launcher/webhost.h"
 #include "localisation/localiser.h"
 #include "platform/windows.h"
@@ -120,7 +121,8 @@ TForm_Main::TForm_Main(TComponent *AOwner) : TForm(AOwner)
     SetPosition(FormPosition::ScreenCenter);
     SetCaption(QStringLiteral("Discwright starter"));
     SetColor(kKeyColour);
-    Font()->SetName(QStringLiteral("Tahoma"));
+    provideUiFont();
+    Font()->SetName(QString::fromLatin1(kUiFontFamily));
     Font()->SetHeight(-11);
     widget()->setFixedSize(kWidth, kHeight);
     widget()->setWindowIcon(QIcon(QStringLiteral(":/images/program_icon.svg")));

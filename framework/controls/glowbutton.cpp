@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QRegion>
 #include <QThread>
 
@@ -159,6 +160,23 @@ bool TGlowButton::eventFilter(QObject *watched, QEvent *event)
     return TControl::eventFilter(watched, event);
 }
 
+QStringList TGlowButton::captionLines() const
+{
+    QTextLayout layout(Caption(), Font()->toQFont());
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const int textWidth = qMax(1, Width() - 2 * kPadding);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth);
+        lines.append(Caption().mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 void TGlowButton::paint(QPainter &p)
 {
     const QRect r = widget()->rect();
@@ -183,13 +201,13 @@ void TGlowButton::paint(QPainter &p)
     p.setFont(font);
     const QFontMetrics fm(font);
     const int textWidth = r.width() - 2 * kPadding;
-    const QRect textBounds =
-        fm.boundingRect(QRect(0, 0, textWidth, r.height()), Qt::AlignHCenter | Qt::TextWordWrap, Caption());
+    const QStringList lines = captionLines();
+    const int textHeight = int(lines.size()) * fm.lineSpacing();
 
     int top = kPadding;
     if (m_layout == blGlyphTopAdjusted) {
         // Picture and caption as one block, centred in the button.
-        const int block = picSize.height() + (picSize.isEmpty() ? 0 : kGap) + textBounds.height();
+        const int block = picSize.height() + (picSize.isEmpty() ? 0 : kGap) + textHeight;
         top = qMax(kPadding, (r.height() - block) / 2);
     }
     if (!picSize.isEmpty()) {
@@ -198,8 +216,10 @@ void TGlowButton::paint(QPainter &p)
         top += picSize.height() + kGap;
     }
     p.setPen(Enabled() ? ColorToQColor(Font()->Color()) : QColor(128, 128, 128));
-    p.drawText(QRect(kPadding, top, textWidth, r.height() - top), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               Caption());
+    for (const QString &line : lines) {
+        p.drawText(QRect(kPadding, top, textWidth, fm.lineSpacing()), Qt::AlignHCenter | Qt::AlignTop, line);
+        top += fm.lineSpacing();
+    }
     // Whatever the focus type, a focused button shows it: the hot picture
     // alone looks as hovering does, and a button without a picture or hot
     // colours would not change at all.

@@ -71,6 +71,10 @@ public:
     TNotifyEvent OnExit() const { return m_onExit; }
     void SetOnExit(const TNotifyEvent &e) { m_onExit = e; }
 
+    /// The caption as the button breaks it into lines: at the line-break
+    /// opportunities of the text that fit its width, in its font.
+    QStringList captionLines() const;
+
     void paint(class QPainter &painter);
 
 protected:

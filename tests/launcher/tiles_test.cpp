@@ -12,6 +12,8 @@
 #include "launcher/launcher_fixture.h"
 #include "launcher/running.h"
 #include "launcher/starteritem.h"
+#include "launcher/uifont.h"
+#include "localisation/localiser.h"
 #include "platform/sound.h"
 #include "settings/embersuitesettings.h"
 #include "update/products.h"
@@ -135,6 +137,39 @@ TEST_F(TilesTest, ATileWhosePictureIsNotInTheListShowsNone)
         EXPECT_EQ(tile->ImageIndex(), listed ? 0 : -1) << tile->Caption().toStdString();
         EXPECT_TRUE(tile->Visible());
     }
+}
+
+TEST_F(TilesTest, CaptionsBreakOnlyBetweenWordsInBothLanguages)
+{
+    // The texts are written for Tahoma; with a font of other widths a long
+    // word can land on a line of its own or break at its hyphen ("Blu-/ray").
+    EXPECT_EQ(uiFontFamily(), QStringLiteral("Tahoma"));
+    form->Show();
+    for (const char *language : {"", "starter_france.ini"}) {
+        SCOPED_TRACE(language);
+        if (*language) {
+            form->Localiser1->activateNow();
+            ASSERT_TRUE(form->Localiser1->locale_files()->Select(QString::fromLatin1(language)));
+        }
+        int tiles = 0;
+        for (int g : {Sg_Video, Sg_Audio, Sg_Tools, Sg_Extras, Sg_Data}) {
+            StarterGroups->PutStartAppTableToComp(form, form->MainImageList, form->HotImageList, E_StarterGroup(g),
+                                                  form->JvBalloonHint1);
+            for (TGlowButton *tile : tilesOf(form)) {
+                ++tiles;
+                const QStringList lines = tile->captionLines();
+                // Every break is at a space, and every line fits.
+                EXPECT_EQ(lines.join(QLatin1Char(' ')), tile->Caption().simplified()) << lines.join('/').toStdString();
+                const QFontMetrics fm(tile->Font()->toQFont());
+                for (const QString &line : lines)
+                    EXPECT_LT(fm.horizontalAdvance(line), tile->Width()) << line.toStdString();
+                // Three lines at most fit below the picture.
+                EXPECT_LE(lines.size(), 3) << lines.join('/').toStdString();
+            }
+        }
+        EXPECT_EQ(tiles, 21);
+    }
+    EXPECT_EQ(tilesOf(form).at(0)->Caption(), QStringLiteral("Créer un disque de données"));
 }
 
 TEST_F(TilesTest, TilesHaveTheirAccessibleTextsAsSoonAsTheyAppear)
