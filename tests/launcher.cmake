@@ -12,13 +12,15 @@ zel_add_test(test_launcher QT
 
 # The end-to-end test is a program of its own: it starts the real zelstart
 # and stand-in suite programs on the shared X display with its window
-# manager and drives the mouse and the keyboard there. So it runs under the real-display test
-# main and takes the display's lock (no other test on the shared display runs
-# at the same time), while the tests above stay offscreen and run beside any.
+# manager and drives the mouse and the keyboard there, or reads and presses
+# its controls over the accessibility bus as a screen reader does. So it runs
+# under the real-display test main and takes the display's lock (no other
+# test on the shared display runs at the same time), while the tests above
+# stay offscreen and run beside any.
 zel_add_test(test_launcher_e2e
-  SOURCES launcher/e2e_test.cpp launcher/x11cursor.h launcher/x11cursor.cpp
-  LIBS zel_launcher X11::X11 X11::Xfixes
+  SOURCES launcher/e2e_test.cpp launcher/atspi_e2e_test.cpp launcher/x11cursor.h launcher/x11cursor.cpp
+  LIBS zel_launcher X11::X11 X11::Xfixes Qt6::DBus
   QT DISPLAY
-  TIMEOUT 120)
+  TIMEOUT 180)
 set_tests_properties(test_launcher_e2e PROPERTIES RESOURCE_LOCK x11)
 add_dependencies(test_launcher_e2e zelstart zelfakeprog)
