@@ -81,6 +81,13 @@ void SummaryReporter::printSummary(int workers, int callerCpu) const
                     "first runs at %.1f us, last at %.1f us\n",
                     "waking sleeping threads (median)", w.threads, w.wakerUs,
                     w.threads > 0 ? w.wakerUs / w.threads : 0.0, w.firstUs, w.lastUs);
+        for (const char* tree : {"tree2", "tree4"}) {
+            if (!wake->second.count(tree))
+                continue;
+            const Result& t = wake->second.at(tree);
+            std::printf("  %-44s woken in a tree (%s): %.1f us in the first calls, first runs at %.1f us, "
+                        "last at %.1f us\n", "", tree, t.wakerUs, t.firstUs, t.lastUs);
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // first task after idle has to wake them. Threads pinned like the pool's
 // workers sleep on one futex word; the benchmark's thread, on its own
 // processor, wakes them all with one call and records how long that call
-// takes it and when the first and the last thread run.
+// takes it and when the first and the last thread run. The tree forms wake
+// two or four threads, each of which wakes two or four more as it runs.
 
 #include "bench/tasks/wakeup.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <pthread.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zel::bench {
@@ -39,22 +41,38 @@ double median(std::vector<double> v)
     return *mid;
 }
 
-void WakeUp(benchmark::State& state)
+// One futex word per sleeper, on a cache line of its own.
+struct alignas(64) Word {
+    std::atomic<uint32_t> value{0};
+};
+
+// fanout 0: every thread sleeps on one word and the benchmark's thread wakes
+// them all with one call. fanout f: each thread sleeps on its own word; the
+// benchmark's thread wakes threads 0 to f - 1, and thread i, once it runs,
+// wakes threads (i + 1) f to (i + 1) f + f - 1: the wake-ups form a tree.
+void WakeUp(benchmark::State& state, int fanout)
 {
     const int n = workerCount();
-    std::atomic<uint32_t> word{0};
+    std::vector<Word> words(static_cast<size_t>(n));
     std::atomic<bool> stop{false};
     std::atomic<int> ran{0};
     std::vector<std::atomic<int64_t>> stamps(static_cast<size_t>(n));
+    auto wordOf = [&](int i) -> std::atomic<uint32_t>& { return words[size_t(fanout == 0 ? 0 : i)].value; };
+    auto wakeOne = [&](int i) {
+        wordOf(i).fetch_add(1, std::memory_order_release);
+        futexWake(wordOf(i), INT_MAX);
+    };
     std::vector<std::thread> sleepers;
     for (int i = 0; i < n; ++i) {
         sleepers.emplace_back([&, i] {
             uint32_t seen = 0;
             while (!stop.load(std::memory_order_acquire)) {
-                while (word.load(std::memory_order_acquire) == seen)
-                    futexWait(word, seen, kInfinite);
-                seen = word.load(std::memory_order_acquire);
+                while (wordOf(i).load(std::memory_order_acquire) == seen)
+                    futexWait(wordOf(i), seen, kInfinite);
+                seen = wordOf(i).load(std::memory_order_acquire);
                 stamps[size_t(i)].store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+                for (int c = (i + 1) * fanout; fanout > 0 && c < (i + 2) * fanout && c < n; ++c)
+                    wakeOne(c);
                 ran.fetch_add(1, std::memory_order_release);
             }
         });
@@ -72,8 +90,8 @@ void WakeUp(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ran.store(0, std::memory_order_relaxed);
             const auto start = Clock::now();
-            word.fetch_add(1, std::memory_order_release);
-            futexWake(word, INT_MAX);
+            for (int i = 0; i < std::max(1, std::min(fanout, n)); ++i)
+                wakeOne(i);
             const auto woken = Clock::now();
             while (ran.load(std::memory_order_acquire) < n)
                 tasks::detail::cpuRelax();
@@ -90,8 +108,8 @@ void WakeUp(benchmark::State& state)
         }
     }
     stop.store(true, std::memory_order_release);
-    word.fetch_add(1, std::memory_order_release);
-    futexWake(word, INT_MAX);
+    for (int i = 0; i < n; ++i)
+        wakeOne(i);
     for (auto& t : sleepers)
         t.join();
     state.counters["threads"] = n;
@@ -104,8 +122,12 @@ void WakeUp(benchmark::State& state)
 
 void registerWakeUp()
 {
-    benchmark::RegisterBenchmark("WakeUp/futex", WakeUp)->UseManualTime()->Iterations(50)->Unit(
-        benchmark::kMicrosecond);
+    for (const auto& [name, fanout] : {std::pair{"WakeUp/futex", 0}, std::pair{"WakeUp/tree2", 2},
+                                       std::pair{"WakeUp/tree4", 4}})
+        benchmark::RegisterBenchmark(name, [fanout](benchmark::State& s) { WakeUp(s, fanout); })
+            ->UseManualTime()
+            ->Iterations(50)
+            ->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace zel::bench
