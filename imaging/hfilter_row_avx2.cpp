@@ -38,6 +38,38 @@ inline void storeEight(std::uint8_t* dst, __m256i sums, __m256i round, __m128i s
     std::memcpy(dst + 4, &hi, 4);
 }
 
+// Padded filters of N taps (a multiple of 8; 0: f.paddedTaps, read at run
+// time), eight pixels per step from pixel x on; answers where it stopped. A
+// fixed N lets the compiler keep the four sums in registers.
+template <int N>
+int manyTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f, int x,
+             __m256i round, __m128i shift)
+{
+    const int n = N ? N : f.paddedTaps;
+    for (; x + 8 <= dstWidth; x += 8) {
+        __m256i sums[4];
+        for (int j = 0; j < 4; ++j) {
+            const std::int16_t* sLo = src + f.start[x + j];
+            const std::int16_t* sHi = src + f.start[x + 4 + j];
+            const std::int16_t* wLo = f.paddedWeights + static_cast<std::ptrdiff_t>(x + j) * n;
+            const std::int16_t* wHi = f.paddedWeights + static_cast<std::ptrdiff_t>(x + 4 + j) * n;
+            __m256i acc = _mm256_setzero_si256();
+            for (int k = 0; k < n; k += 8)
+                acc = _mm256_add_epi32(acc, _mm256_madd_epi16(load2(sHi + k, sLo + k),
+                                                               load2(wHi + k, wLo + k)));
+            sums[j] = acc;
+        }
+        const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(sums[0], sums[1]),
+                                            _mm256_unpackhi_epi32(sums[0], sums[1]));
+        const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(sums[2], sums[3]),
+                                            _mm256_unpackhi_epi32(sums[2], sums[3]));
+        const __m256i total =
+            _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+        storeEight(dst + x, total, round, shift);
+    }
+    return x;
+}
+
 }  // namespace
 
 void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
@@ -68,26 +100,13 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
             storeEight(dst + x, _mm256_hadd_epi32(a, b), round, shift);
         }
     }
-    for (; n != 4 && x + 8 <= dstWidth; x += 8) {
-        __m256i sums[4];
-        for (int j = 0; j < 4; ++j) {
-            const std::int16_t* sLo = src + f.start[x + j];
-            const std::int16_t* sHi = src + f.start[x + 4 + j];
-            const std::int16_t* wLo = f.paddedWeights + static_cast<std::ptrdiff_t>(x + j) * n;
-            const std::int16_t* wHi = f.paddedWeights + static_cast<std::ptrdiff_t>(x + 4 + j) * n;
-            __m256i acc = _mm256_setzero_si256();
-            for (int k = 0; k < n; k += 8)
-                acc = _mm256_add_epi32(acc, _mm256_madd_epi16(load2(sHi + k, sLo + k),
-                                                               load2(wHi + k, wLo + k)));
-            sums[j] = acc;
-        }
-        const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(sums[0], sums[1]),
-                                            _mm256_unpackhi_epi32(sums[0], sums[1]));
-        const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(sums[2], sums[3]),
-                                            _mm256_unpackhi_epi32(sums[2], sums[3]));
-        const __m256i total =
-            _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
-        storeEight(dst + x, total, round, shift);
+    switch (n) {
+    case 4: break;
+    case 8: x = manyTaps<8>(src, dst, dstWidth, f, x, round, shift); break;
+    case 16: x = manyTaps<16>(src, dst, dstWidth, f, x, round, shift); break;
+    case 24: x = manyTaps<24>(src, dst, dstWidth, f, x, round, shift); break;
+    case 32: x = manyTaps<32>(src, dst, dstWidth, f, x, round, shift); break;
+    default: x = manyTaps<0>(src, dst, dstWidth, f, x, round, shift); break;
     }
     if (x < dstWidth) {
         // The SSE2 kernel finishes the last 0 to 7 pixels the same way.
