@@ -9,6 +9,8 @@ zel_add_test(test_launcher QT
     launcher/accessibility_test.cpp
   LIBS zel_launcher Qt6::Test
   TIMEOUT 120)
+# The caption test lays the tiles out in French too, from the Lang folder.
+add_dependencies(test_launcher zel_language_files)
 
 # The end-to-end test is a program of its own: it starts the real zelstart
 # and stand-in suite programs on the shared X display with its window
