@@ -73,6 +73,15 @@ WindowMessageListener::WindowMessageListener(QObject *parent, const QString &bus
                   && bus.connect(QString(), QLatin1String(kBroadcastPath), QLatin1String(kBroadcastInterface),
                                  QLatin1String(kBroadcastMember), this,
                                  SLOT(onSignal(QString, uint, qulonglong, qlonglong)));
+    // The bus learns of the match rule without a reply being awaited, so a
+    // broadcast sent by another connection right after this constructor
+    // could reach the bus first and pass this listener by. A call answered
+    // by the bus on the same connection comes back only after the rule is in
+    // place: from then on, every broadcast reaches this listener.
+    if (m_connected)
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
 }
 
 WindowMessageListener::~WindowMessageListener()

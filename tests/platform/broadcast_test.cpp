@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -53,16 +54,26 @@ TEST(WindowMessages, BroadcastReachesEveryListener)
     ASSERT_TRUE(broadcastWindowMessage(other, 7, -3));
     EXPECT_FALSE(broadcastWindowMessage(0xC001 ^ message ^ other)); // never registered here
 
+    // Each listener receives each broadcast once with its parameters. The
+    // two come from one sender, but only their arrival is checked, not the
+    // order in which the listener's thread hands them on.
     for (QSignalSpy *spy : {&first, &second}) {
         while (spy->size() < 2 && spy->wait(5000)) {
         }
         ASSERT_EQ(spy->size(), 2);
-        EXPECT_EQ(spy->at(0).at(0).toString(), QString("PLYD_SETTINGS_HAS_CHANGED"));
-        EXPECT_EQ(spy->at(0).at(1).toUInt(), message);
-        EXPECT_EQ(spy->at(0).at(2).toULongLong(), 0u);
-        EXPECT_EQ(spy->at(0).at(3).toLongLong(), 0);
-        EXPECT_EQ(spy->at(1).at(0).toString(), QString("ZEL_OTHER_MESSAGE"));
-        EXPECT_EQ(spy->at(1).at(2).toULongLong(), 7u);
-        EXPECT_EQ(spy->at(1).at(3).toLongLong(), -3);
+        QMap<QString, QList<QVariant>> byName;
+        for (const QList<QVariant> &received : *spy)
+            byName.insert(received.at(0).toString(), received);
+        ASSERT_EQ(byName.size(), 2);
+        const QList<QVariant> settings = byName.value("PLYD_SETTINGS_HAS_CHANGED");
+        ASSERT_EQ(settings.size(), 4);
+        EXPECT_EQ(settings.at(1).toUInt(), message);
+        EXPECT_EQ(settings.at(2).toULongLong(), 0u);
+        EXPECT_EQ(settings.at(3).toLongLong(), 0);
+        const QList<QVariant> otherOne = byName.value("ZEL_OTHER_MESSAGE");
+        ASSERT_EQ(otherOne.size(), 4);
+        EXPECT_EQ(otherOne.at(1).toUInt(), other);
+        EXPECT_EQ(otherOne.at(2).toULongLong(), 7u);
+        EXPECT_EQ(otherOne.at(3).toLongLong(), -3);
     }
 }
