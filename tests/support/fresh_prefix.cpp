@@ -1,6 +1,7 @@
 #include "support/fresh_prefix.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -60,6 +61,16 @@ FreshPrefix::~FreshPrefix()
     // A test may leave folders it made read-only: open them up and try again.
     openUp(m_dir);
     fs::remove_all(m_dir, ec);
+}
+
+ProgramPrefix::ProgramPrefix(int argc, char **argv)
+{
+    static constexpr char kDeathTestChild[] = "--gtest_internal_run_death_test";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kDeathTestChild, sizeof kDeathTestChild - 1) == 0)
+            return;
+    }
+    m_fresh.emplace();
 }
 
 } // namespace zel::test

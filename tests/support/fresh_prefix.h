@@ -4,12 +4,13 @@
 // points at an owner-only folder "prefix" inside a new private temporary
 // folder for the lifetime of the object; afterwards the old value (set or
 // unset) comes back and the temporary folder is removed with all it holds.
-// The test mains make one before any test runs; TempPrefix (temp_prefix.h)
-// gives the Qt tests one per test.
+// The test mains make one before any test runs (ProgramPrefix below);
+// TempPrefix (temp_prefix.h) gives the Qt tests one per test.
 //
 //     const zel::test::FreshPrefix prefix;
 //     std::ofstream(prefix.path() + "/hosts.ini") << "...";
 
+#include <optional>
 #include <string>
 
 namespace zel::test {
@@ -34,6 +35,23 @@ private:
     std::string m_path;
     bool m_had = false;
     std::string m_old;
+};
+
+/// The whole test program's prefix, which the test mains make before any
+/// test runs: a FreshPrefix, except in the child process that GoogleTest
+/// starts for a "threadsafe" death test. That child runs the program again
+/// with the parent's environment, and so already has the parent's fresh
+/// prefix; a prefix of its own would outlive it, since the child ends
+/// without running destructors.
+class ProgramPrefix {
+public:
+    explicit ProgramPrefix(int argc, char **argv);
+
+    /// False when the program needed a prefix and could not make one.
+    bool isValid() const { return !m_fresh || m_fresh->isValid(); }
+
+private:
+    std::optional<FreshPrefix> m_fresh;
 };
 
 } // namespace zel::test

@@ -8,7 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    const zel::test::FreshPrefix prefix;
+    const zel::test::ProgramPrefix prefix(argc, argv);
     if (!prefix.isValid())
         return 1;
     ::testing::InitGoogleTest(&argc, argv);

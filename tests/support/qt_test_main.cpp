@@ -5,7 +5,7 @@
 // executable built with ZEL_TEST_REAL_DISPLAY (the end-to-end test, whose
 // child programs must show real windows) keeps the caller's platform.
 
-#include "support/temp_prefix.h"
+#include "support/fresh_prefix.h"
 
 #include <QApplication>
 
@@ -21,7 +21,7 @@ int main(int argc, char **argv)
 #else
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    const zel::test::TempPrefix prefix;
+    const zel::test::ProgramPrefix prefix(argc, argv);
     if (!prefix.isValid())
         return 1;
     QApplication app(argc, argv);
