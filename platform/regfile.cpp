@@ -428,6 +428,11 @@ private:
                 error(QStringLiteral("unterminated value name"));
                 return true;
             }
+            // The \n and \r escapes could make one, which no export can hold.
+            if (!regFileCanHoldName(*name)) {
+                error(QStringLiteral("a value name cannot hold a line break"));
+                return true;
+            }
             value.name = *name;
         } else {
             error(QStringLiteral("not a key or value"));

@@ -172,6 +172,7 @@ TEST_F(RegFileTest, FaultyFilesAreRefusedWithTheLineAndChangeNothing)
         {"no equals", "REGEDIT4\n[HKCU\\A]\n\"a\" \"b\"\n", 3},
         {"good then bad", "REGEDIT4\n[HKCU\\A]\n\"good\"=\"1\"\n\"bad\"=what\n", 4},
         {"bad in continued hex", "REGEDIT4\n[HKCU\\A]\n\"good\"=\"1\"\n\"b\"=hex:01,\\\n  zz\n", 4},
+        {"line break in a name", "REGEDIT4\n[HKCU\\A]\n\"a\\nb\"=\"1\"\n", 3},
     };
     for (const auto &c : table) {
         SCOPED_TRACE(c.what);
