@@ -12,3 +12,5 @@ include(ZelVersionResource)
 # A version record like the launcher's, so that AppVersion is read from it.
 zel_embed_version_resource(test_settings FILE_VERSION 5.0.0.12 PRODUCT_VERSION 5.0.0.12
   STRINGS "FileVersion=5.0.0.12")
+# The suite settings' load is tried beside zelreg processes writing and reading.
+add_dependencies(test_settings zelreg)

@@ -78,6 +78,21 @@ TEST_F(RegistryFaults, DamagedPagesFailListingsAndExportsAndAreLeftAlone)
     EXPECT_TRUE(collectRegTree(*reg, RegRoot::CurrentUser, "Software", &error).isEmpty());
     EXPECT_TRUE(error.contains("is damaged")) << error.toStdString();
     reg.reset();
+
+    // The tool fails the same way, and a failed export keeps the old file.
+    const QString backup = scratch("backup.reg");
+    writeFile(backup, "old");
+    for (const QStringList &args : {QStringList{"query", "HKCU\\Software\\Big"},
+                                    QStringList{"export", "HKCU\\Software", backup}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess tool;
+        tool.start(binary("zelreg"), args);
+        ASSERT_TRUE(tool.waitForFinished(20000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+        EXPECT_TRUE(err.contains("is damaged") && err.contains(db())) << err.toStdString();
+    }
+    EXPECT_EQ(digest(backup), QCryptographicHash::hash("old", QCryptographicHash::Sha256));
     EXPECT_EQ(digest(db()), before);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 
 #include "platform/store_fixture_p.h"
+#include "support/scoped_env.h"
 
 #include <QProcess>
 
@@ -149,6 +150,22 @@ TEST_F(ZelregTest, ReadOnlyStoresAnswerQueriesAndRefuseChanges)
         file.close();
         ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
     }
+}
+
+// REGEDIT4 files are read and written in the system locale's ANSI code page
+// (here Cyrillic, 1251: 0xC0 is U+0410, 0xE1 is U+0431).
+TEST_F(ZelregTest, OldFormatFilesAreInTheSystemLocalesCodePage)
+{
+    const zel::test::ScopedEnv russian("LANG", "ru_RU.UTF-8");
+    const zel::test::ScopedEnv user("LC_ALL", QByteArray());
+    const QByteArray file = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Zel]\r\n\"\xc0\"=\"\xe1\"\r\n\r\n";
+    const Run in = zelreg({"import", "-"}, file);
+    ASSERT_EQ(in.code, 0) << in.err.toStdString();
+    EXPECT_TRUE(zelreg({"query", "HKCU\\Software\\Zel"}).out.contains(QStringLiteral("\u0410    REG_SZ    \u0431")));
+    QProcess out;
+    out.start(binary("zelreg"), {"export", "--regedit4", "HKCU\\Software\\Zel", "-"});
+    ASSERT_TRUE(out.waitForFinished(20000));
+    EXPECT_EQ(out.readAllStandardOutput(), file);
 }
 
 TEST_F(ZelregTest, AnUnusableStoreIsNamedWithTheReason)

@@ -6,20 +6,27 @@
 #include "settings/embersuitesettings.h"
 #include "support/child_process.h"
 #include "support/temp_prefix.h"
+#include "support/wait.h"
 
 #include "framework/stringlist.h"
 #include "platform/broadcast.h"
 #include "platform/paths.h"
+#include "platform/regfile.h"
 #include "platform/registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <limits>
+
+#include <csignal>
 
 using zel::platform::RegistryKey;
 using zel::platform::RegRoot;
@@ -114,6 +121,59 @@ TEST(SuiteSettings, ReloadSeesAChangeMadeByAnotherProgram)
     EXPECT_TRUE(launcher.Gen_CloseStarter());
     EXPECT_EQ(launcher.Gen_QuickAccessButtons(), QStringLiteral("2,5"));
     EXPECT_EQ(launcher.QuickAccessList()->Count(), 2);
+}
+
+// Another program stopped in the middle of an import holds the store's write
+// lock. The launcher's settings load (opening the store for the first time)
+// and a query by another program still read, both at once, and see the state
+// before that import; either would fail after the busy time-out if it waited.
+TEST(SuiteSettings, LoadAndQueryReadWhileAnotherProgramHoldsItsWrite)
+{
+    zel::test::TempPrefix seeded;
+    TEmberSuiteSettings seed;
+    seed.SetGen_PollPeriodDays(3);
+    ASSERT_TRUE(seed.SaveToRegistry());
+    const auto sections = zel::platform::collectRegTree(*zel::platform::Registry::current(), RegRoot::CurrentUser,
+                                                        QStringLiteral("Software"));
+
+    zel::test::TempPrefix prefix; // a file this process has not opened yet
+    const QString file = prefix.filePath(QStringLiteral("registry.db"));
+    ASSERT_TRUE(zel::platform::applyRegFile(*zel::platform::Registry::openFile(file), sections));
+
+    const QString zelreg = qEnvironmentVariable("ZEL_BIN_DIR", QCoreApplication::applicationDirPath())
+                           + QStringLiteral("/zelreg");
+    QProcess writer;
+    writer.start(zelreg, {QStringLiteral("import"), QStringLiteral("-")});
+    ASSERT_TRUE(writer.waitForStarted(10000));
+    writer.write("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER" + kSuiteKey.toUtf8()
+                 + "]\r\n\"Gen_PollPeriodDays\"=dword:00000009\r\n");
+    sqlite3 *probe = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &probe), SQLITE_OK);
+    const bool held = zel::test::waitFor([&] {
+        if (sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY)
+            return true;
+        sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    });
+    sqlite3_close(probe);
+    ASSERT_TRUE(held);
+    ::kill(pid_t(writer.processId()), SIGSTOP);
+
+    QProcess query;
+    query.start(zelreg, {QStringLiteral("query"), QStringLiteral("HKCU") + kSuiteKey, QStringLiteral("Gen_PollPeriodDays")});
+    TEmberSuiteSettings launcher;
+    bool loaded = false;
+    EXPECT_NO_THROW(loaded = launcher.LoadFromRegistry());
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(launcher.Gen_PollPeriodDays(), 3);
+    EXPECT_TRUE(query.waitForFinished(40000));
+    EXPECT_EQ(query.exitCode(), 0) << query.readAllStandardError().toStdString();
+    EXPECT_TRUE(query.readAllStandardOutput().contains("REG_DWORD    0x3"));
+
+    ::kill(pid_t(writer.processId()), SIGCONT);
+    writer.kill();
+    writer.waitForFinished(10000);
+    EXPECT_EQ(RegistryKey::open(RegRoot::CurrentUser, kSuiteKey).readDWord(QStringLiteral("Gen_PollPeriodDays")), 3u);
 }
 
 TEST(SuiteSettings, QuickAccessGoesThroughTheListsCommaText)
