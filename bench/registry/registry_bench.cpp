@@ -6,6 +6,7 @@
 // process's peak resident size during the case (reset before it), file and
 // store pages in the page cache not counted. Each case runs once
 // on a fresh file (they take seconds); the ratios are printed at the end.
+// Then a key 10,000 levels deep is imported, exported and imported again.
 
 #include "platform/regfile.h"
 #include "platform/registry.h"
@@ -93,52 +94,62 @@ std::map<std::string, double> &seconds()
     return s;
 }
 
-void report(benchmark::State &state, const char *name, double elapsed, double peak)
+void report(benchmark::State &state, const char *name, double elapsed, double peak, const QString &file = regFile())
 {
-    const double fileBytes = double(QFileInfo(regFile()).size());
+    const double fileBytes = double(QFileInfo(file).size());
     state.SetIterationTime(elapsed);
-    state.counters["values"] = double(kKeys) * kValuesPerKey;
+    if (file == regFile())
+        state.counters["values"] = double(kKeys) * kValuesPerKey;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["peak_over_file"] = peak / fileBytes;
     seconds()[name] = elapsed;
 }
 
+// Imports `file` into a fresh store `db`; the time and peak memory.
+void importInto(benchmark::State &state, const char *name, const QString &file, const char *db)
+{
+    QFile::remove(path(db));
+    auto registry = Registry::openFile(path(db));
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    RegFileParse parse;
+    const bool ok = importRegFile(*registry, in, RegFileOptions{}, false, &parse);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok)
+        state.SkipWithError((parse.stopped + parse.errors.join(QLatin1Char(' '))).toUtf8().constData());
+    report(state, name, elapsed, peakRss(), file);
+}
+
 void BM_ImportRegFile(benchmark::State &state)
 {
-    const QString file = regFile();
-    for (auto _ : state) {
-        QFile::remove(path("import.db"));
-        auto registry = Registry::openFile(path("import.db"));
-        QFile in(file);
-        in.open(QIODevice::ReadOnly);
-        resetPeak();
-        const auto start = std::chrono::steady_clock::now();
-        RegFileParse parse;
-        const bool ok = importRegFile(*registry, in, RegFileOptions{}, false, &parse);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!ok)
-            state.SkipWithError((parse.stopped + parse.errors.join(QLatin1Char(' '))).toUtf8().constData());
-        report(state, "import", elapsed, peakRss());
-    }
+    for (auto _ : state)
+        importInto(state, "import", regFile(), "import.db");
+}
+
+// Exports the tree `key` of the store `db` into `file`; the time and peak memory.
+void exportFrom(benchmark::State &state, const char *name, const char *db, const QString &key, const char *file)
+{
+    auto registry = Registry::openFile(path(db));
+    resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    QSaveFile out(path(file));
+    out.open(QIODevice::WriteOnly);
+    QString error;
+    const bool ok = exportRegTree(*registry, RegRoot::CurrentUser, key, out, RegFileFormat::Unicode, 1252, &error)
+                    && out.commit();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ok)
+        state.SkipWithError(error.toUtf8().constData());
+    report(state, name, elapsed, peakRss(), path(file));
 }
 
 void BM_ExportRegFile(benchmark::State &state)
 {
-    auto registry = Registry::openFile(path("import.db"));
-    for (auto _ : state) {
-        resetPeak();
-        const auto start = std::chrono::steady_clock::now();
-        QSaveFile out(path("export.reg"));
-        out.open(QIODevice::WriteOnly);
-        QString error;
-        const bool ok = exportRegTree(*registry, RegRoot::CurrentUser, QStringLiteral("Software\\Bench"), out,
-                                      RegFileFormat::Unicode, 1252, &error) && out.commit();
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!ok)
-            state.SkipWithError(error.toUtf8().constData());
-        report(state, "export", elapsed, peakRss());
-    }
+    for (auto _ : state)
+        exportFrom(state, "export", "import.db", QStringLiteral("Software\\Bench"), "export.reg");
 }
 
 // The floor: the same rows written and read by plain SQLite, names as text.
@@ -200,10 +211,53 @@ void BM_PlainSqliteRead(benchmark::State &state)
     }
 }
 
+// A key 10,000 levels deep: one section line (a 40 KB file) imported, the
+// tree exported (one section per level, so the export's size grows with the
+// square of the depth) and the export imported again. Every level opens from
+// its parent's handle, so each costs its own size.
+constexpr int kDepth = 10000;
+
+const QString &deepFile()
+{
+    static const QString file = [] {
+        QString key = QStringLiteral("Deep");
+        for (int i = 0; i < kDepth; ++i)
+            key += QStringLiteral("\\k");
+        const QString f = path("deep.reg");
+        QFile out(f);
+        out.open(QIODevice::WriteOnly);
+        RegFileWriter writer(out);
+        writer.write({RegRoot::CurrentUser, key, false, {}});
+        return f;
+    }();
+    return file;
+}
+
+void BM_DeepImport(benchmark::State &state)
+{
+    for (auto _ : state)
+        importInto(state, "deep import", deepFile(), "deep.db");
+}
+
+void BM_DeepExport(benchmark::State &state)
+{
+    for (auto _ : state)
+        exportFrom(state, "deep export", "deep.db", QStringLiteral("Deep"), "deep_export.reg");
+}
+
+void BM_DeepReimport(benchmark::State &state)
+{
+    for (auto _ : state)
+        importInto(state, "deep re-import", path("deep_export.reg"), "deep_again.db");
+}
+
 BENCHMARK(BM_ImportRegFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportRegFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteInsert)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteRead)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepImport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepExport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepReimport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
