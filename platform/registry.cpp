@@ -30,9 +30,19 @@ std::shared_ptr<Registry> Registry::current(QString *error)
     const QString file = prefixPath(QStringLiteral("registry.db"));
     std::lock_guard lock(mutex);
     if (!cached || cached->fileName() != file) {
-        cached = openFile(file, error);
-        if (cached && cached->isReadOnly())
-            outputDebugString(cached->readOnlyReason());
+        QString why;
+        cached = openFile(file, &why);
+        if (error)
+            *error = why;
+        // Said once for each file and reason: a program without its store
+        // goes on (keys read as missing, nothing is saved), and a failed open
+        // is tried again on every call.
+        static QString said;
+        const QString note = cached ? (cached->isReadOnly() ? cached->readOnlyReason() : QString())
+                                    : why + QStringLiteral("; keys read as missing and nothing is saved");
+        if (!note.isEmpty() && note != said)
+            outputDebugString(note);
+        said = note;
     }
     return cached;
 }
@@ -107,10 +117,14 @@ RegistryKey Registry::openKey(RegRoot root, const QString &path, RegAccess acces
     return openBelow(m_store, int64_t(root), root, QString(), regSplitPath(path), access, error);
 }
 
-bool Registry::keyExists(RegRoot root, const QString &path)
+bool Registry::keyExists(RegRoot root, const QString &path, RegError *error)
 {
     std::lock_guard lock(m_store->mutex);
-    return m_store->resolve(int64_t(root), regSplitPath(path), false, nullptr) != 0;
+    RegError e = RegError::None;
+    const bool found = m_store->resolve(int64_t(root), regSplitPath(path), false, &e) != 0;
+    if (error)
+        *error = e == RegError::Storage ? e : RegError::None;
+    return found;
 }
 
 RegError Registry::deleteTree(RegRoot root, const QString &path)

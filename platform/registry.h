@@ -116,8 +116,9 @@ public:
     static std::shared_ptr<Registry> openFile(const QString &file, QString *error = nullptr);
     /// The store of the current prefix folder (registry.db), shared by the
     /// process and reopened when the prefix folder changes. Null on failure
-    /// (tried again on the next call), with the reason in `error`. A
-    /// read-only fallback is said once on the debugger output.
+    /// (tried again on the next call), with the reason in `error`. A failed
+    /// open and a read-only fallback are said once on the debugger output
+    /// (again only when the file or the reason changes).
     static std::shared_ptr<Registry> current(QString *error = nullptr);
 
     ~Registry();
@@ -143,8 +144,10 @@ public:
     /// An invalid key with NotFound, or Storage, in `error` when it fails.
     RegistryKey openKey(RegRoot root, const QString &path, RegAccess access = RegAccess::Read,
                         RegError *error = nullptr);
-    /// True when the key exists.
-    bool keyExists(RegRoot root, const QString &path);
+    /// True when the key exists. False too when the store could not be read
+    /// (a damaged page): then `error` is RegError::Storage, and errorText()
+    /// says why; else None.
+    bool keyExists(RegRoot root, const QString &path, RegError *error = nullptr);
     /// Deletes a key with all its values and sub-keys. NotFound when missing.
     RegError deleteTree(RegRoot root, const QString &path);
     /// Moves a key tree (values and sub-keys) to another path of the same

@@ -60,11 +60,13 @@ bool writeAllValues(const QObject *object, const QList<detail::SettingProperty> 
 bool readFromRegistry(QObject *object, const QList<detail::SettingProperty> &properties, Registry &registry,
                       const QString &path, const QString &keyName, bool onlyWhenStored)
 {
-    const platform::RegistryKey key = registry.openKey(RegRoot::CurrentUser, path, RegAccess::Read);
-    if (!key.isValid())
-        throw ESettingsError(QStringLiteral("Failed to open key %1").arg(keyName));
-    // One read of the whole key; value names compare without regard to case.
     RegError error = RegError::None;
+    const platform::RegistryKey key = registry.openKey(RegRoot::CurrentUser, path, RegAccess::Read, &error);
+    if (!key.isValid())
+        throw ESettingsError(error == RegError::Storage
+                                 ? QStringLiteral("Failed to open key %1: %2").arg(keyName, registry.errorText())
+                                 : QStringLiteral("Failed to open key %1").arg(keyName));
+    // One read of the whole key; value names compare without regard to case.
     QList<platform::RegValue> values = key.values(&error);
     if (error != RegError::None)
         throw ESettingsError(registry.errorText());
@@ -171,7 +173,10 @@ bool TZelSettings::LoadFromRegistry()
         Registry::Batch snapshot = registry->beginRead();
         if (!snapshot.isActive())
             throw ESettingsError(registry->errorText());
-        const bool exists = registry->keyExists(RegRoot::CurrentUser, path);
+        RegError error = RegError::None;
+        const bool exists = registry->keyExists(RegRoot::CurrentUser, path, &error);
+        if (error != RegError::None)
+            throw ESettingsError(registry->errorText());
         if (!exists && registry->isReadOnly()) {
             SetDefaults();
             return true;
@@ -183,14 +188,18 @@ bool TZelSettings::LoadFromRegistry()
     if (!batch.isActive())
         throw ESettingsError(QStringLiteral("The registry cannot be written: %1").arg(registry->errorText()));
 
-    if (!registry->keyExists(RegRoot::CurrentUser, path)) {
+    RegError error = RegError::None;
+    if (!registry->keyExists(RegRoot::CurrentUser, path, &error)) {
+        if (error != RegError::None)
+            throw ESettingsError(registry->errorText());
         SetDefaults();
         if (!writeAllValues(this, *properties, *registry, path))
-            throw ESettingsError(QStringLiteral("Failed to create key %1").arg(FFullRegistryPath));
+            throw ESettingsError(
+                QStringLiteral("Failed to create key %1: %2").arg(FFullRegistryPath, registry->errorText()));
     }
     readFromRegistry(this, *properties, *registry, path, FFullRegistryPath, false);
     if (!writeAllValues(this, *properties, *registry, path) || !batch.commit())
-        throw ESettingsError(QStringLiteral("Failed to write key %1").arg(FFullRegistryPath));
+        throw ESettingsError(QStringLiteral("Failed to write key %1: %2").arg(FFullRegistryPath, registry->errorText()));
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QProcess>
 
 #include <sqlite3.h>
@@ -35,9 +36,27 @@ protected:
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_GT(f.size(), page * pageSize);
+        ASSERT_GE(f.size(), page * pageSize);
         f.seek((page - 1) * pageSize);
         f.write(QByteArray(pageSize, '\xff'));
+    }
+
+    // The first page of the table or index `name` of a closed database file.
+    static qint64 rootPage(const QString &file, const char *name)
+    {
+        sqlite3 *handle = nullptr;
+        qint64 page = 0;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(handle, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                page = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(handle);
+        EXPECT_GT(page, 1) << name;
+        return page;
     }
 
     // A key of `count` values in a closed store file.
@@ -93,6 +112,32 @@ TEST_F(RegistryFaults, DamagedPagesFailListingsAndExportsAndAreLeftAlone)
         EXPECT_TRUE(err.contains("is damaged") && err.contains(db())) << err.toStdString();
     }
     EXPECT_EQ(digest(backup), QCryptographicHash::hash("old", QCryptographicHash::Sha256));
+    EXPECT_EQ(digest(db()), before);
+}
+
+// A key looked up through a damaged page is a failure, never a missing key:
+// neither the API nor zelreg takes it for one, and the file stays as it was.
+TEST_F(RegistryFaults, ALookupThroughADamagedPageIsAFailureNotAMissingKey)
+{
+    fill(10);
+    damagePage(db(), rootPage(db(), "sqlite_autoindex_keys_1"));
+    const QByteArray before = digest(db());
+
+    auto reg = Registry::openFile(db());
+    ASSERT_TRUE(reg);
+    RegError e = RegError::None;
+    EXPECT_FALSE(reg->keyExists(RegRoot::CurrentUser, "Software\\Big", &e));
+    EXPECT_EQ(e, RegError::Storage);
+    EXPECT_TRUE(reg->errorText().contains("is damaged") && reg->errorText().contains(db()))
+        << reg->errorText().toStdString();
+    reg.reset();
+
+    QProcess tool;
+    tool.start(binary("zelreg"), {"delete", "HKCU\\Software\\Big", "value 1"});
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+    EXPECT_TRUE(err.contains("is damaged") && !err.contains("not found")) << err.toStdString();
     EXPECT_EQ(digest(db()), before);
 }
 
@@ -176,6 +221,35 @@ TEST_F(RegistryFaults, BrokenFilesSayWhichFileAndWhyAndStayAsTheyWere)
     }
     reg.reset();
     EXPECT_EQ(digest(cut), before);
+}
+
+QStringList g_debugOutput;
+
+void captureDebugOutput(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (QByteArray(context.category) == "zel.debugoutput")
+        g_debugOutput.append(text);
+}
+
+// A program whose store cannot be opened goes on without it (its keys read
+// as missing), and its debugger output says once which file and why, though
+// every call tries the file again.
+TEST_F(RegistryFaults, AnUnusableStoreIsSaidOnceOnTheDebuggerOutput)
+{
+    writeFile(db(), "[HKEY_CURRENT_USER]\n");
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebugOutput);
+    QLoggingCategory::setFilterRules(QStringLiteral("zel.debugoutput.debug=true"));
+    g_debugOutput.clear();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(RegistryKey::open(RegRoot::CurrentUser, "Software").isValid());
+    QString why;
+    EXPECT_FALSE(Registry::current(&why));
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_debugOutput.size(), 1) << g_debugOutput.join('\n').toStdString();
+    EXPECT_TRUE(g_debugOutput.first().contains(db())) << g_debugOutput.first().toStdString();
+    EXPECT_TRUE(g_debugOutput.first().contains("not a database")) << g_debugOutput.first().toStdString();
+    EXPECT_TRUE(why.contains(db()) && why.contains("not a database")) << why.toStdString();
 }
 
 // The mode is set when the file is made, and never through a symbolic link.

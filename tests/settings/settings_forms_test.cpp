@@ -328,19 +328,28 @@ void captureDebugOutput(QtMsgType, const QMessageLogContext &context, const QStr
         g_debugOutput.append(text);
 }
 
+// The prefix's store file, made with the sample key holding one Label and
+// closed again; empty when it could not be made.
+QString storeWithALabel()
+{
+    const QString file = zel::platform::prefixPath(QStringLiteral("registry.db"));
+    auto own = zel::platform::Registry::openFile(file);
+    if (!own
+        || own->openKey(RegRoot::CurrentUser, kKey, zel::platform::RegAccess::Create)
+                   .writeString(QStringLiteral("Label"), QStringLiteral("from the store"))
+               != zel::platform::RegError::None)
+        return {};
+    return file;
+}
+
 // A store that cannot be written (here one a newer program made, which this
 // one only reads) still loads; nothing is written, and the debugger output
 // says that changes cannot be saved.
 TEST(RegistryForm, ReadOnlyStoreLoadsAndSaysChangesCannotBeSaved)
 {
     zel::test::TempPrefix prefix;
-    const QString file = zel::platform::prefixPath(QStringLiteral("registry.db"));
-    {
-        auto own = zel::platform::Registry::openFile(file);
-        ASSERT_TRUE(own);
-        own->openKey(RegRoot::CurrentUser, kKey, zel::platform::RegAccess::Create)
-            .writeString(QStringLiteral("Label"), QStringLiteral("from the store"));
-    }
+    const QString file = storeWithALabel();
+    ASSERT_FALSE(file.isEmpty());
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -360,6 +369,41 @@ TEST(RegistryForm, ReadOnlyStoreLoadsAndSaysChangesCannotBeSaved)
     ASSERT_EQ(g_debugOutput.size(), 1);
     EXPECT_TRUE(g_debugOutput.first().contains(file)) << g_debugOutput.first().toStdString();
     EXPECT_TRUE(g_debugOutput.first().contains("changes cannot be saved")) << g_debugOutput.first().toStdString();
+}
+
+// A store whose key index is damaged fails the load with the file and the
+// reason; the load neither takes the key for missing nor writes anything.
+TEST(RegistryForm, DamagedStoreFailsTheLoadWithTheReasonAndIsLeftAlone)
+{
+    zel::test::TempPrefix prefix;
+    const QString file = storeWithALabel();
+    ASSERT_FALSE(file.isEmpty());
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_keys_1'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const qint64 page = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((page - 1) * 4096));
+    f.write(QByteArray(4096, '\xff'));
+    f.seek(0);
+    const QByteArray before = f.readAll();
+    f.close();
+
+    SampleSettings s;
+    try {
+        s.LoadFromRegistry();
+        ADD_FAILURE() << "the load succeeded";
+    } catch (const ESettingsError &e) {
+        const QString why = QString::fromUtf8(e.what());
+        EXPECT_TRUE(why.contains(file) && why.contains("is damaged")) << why.toStdString();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 struct BooleanCase {

@@ -236,8 +236,10 @@ int remove(Registry &registry, const QStringList &args)
     RegError e = RegError::NotFound;
     if (args.size() == 1)
         e = registry.deleteTree(key->root, key->path);
-    else if (registry.keyExists(key->root, key->path))
+    else if (registry.keyExists(key->root, key->path, &e))
         e = registry.openKey(key->root, key->path, RegAccess::Create).deleteValue(args[1]);
+    else if (e == RegError::None)
+        e = RegError::NotFound;
     if (e != RegError::None) {
         const QString why = e == RegError::Storage ? QStringLiteral(" (%1)").arg(registry.errorText()) : QString();
         print(stderr, QStringLiteral("zelreg: %1: %2%3")
