@@ -6,6 +6,7 @@
 // process's peak resident size during the case (reset before it), file and
 // store pages in the page cache not counted. Each case runs once
 // on a fresh file (they take seconds); the ratios are printed at the end.
+// The same at a tenth of the size (100 keys) shows how time and memory grow.
 // Then a key 10,000 levels deep is imported, exported and imported again.
 
 #include "platform/regfile.h"
@@ -69,22 +70,24 @@ RegFileValue valueOf(int k, int v)
     }
 }
 
-// Writes the .reg file once.
-const QString &regFile()
+// Writes the .reg file of `keys` keys once.
+const QString &regFile(int keys = kKeys)
 {
-    static const QString file = [] {
-        const QString f = path("million.reg");
+    static std::map<int, QString> files;
+    QString &file = files[keys];
+    if (file.isEmpty()) {
+        const QString f = path(QStringLiteral("values_%1.reg").arg(keys).toLatin1().constData());
         QFile out(f);
         out.open(QIODevice::WriteOnly);
         RegFileWriter writer(out);
-        for (int k = 0; k < kKeys; ++k) {
+        for (int k = 0; k < keys; ++k) {
             RegFileKey key{RegRoot::CurrentUser, QStringLiteral("Software\\Bench\\Key %1").arg(k), false, {}};
             for (int v = 0; v < kValuesPerKey; ++v)
                 key.values.append(valueOf(k, v));
             writer.write(key);
         }
-        return f;
-    }();
+        file = f;
+    }
     return file;
 }
 
@@ -94,12 +97,13 @@ std::map<std::string, double> &seconds()
     return s;
 }
 
-void report(benchmark::State &state, const char *name, double elapsed, double peak, const QString &file = regFile())
+void report(benchmark::State &state, const std::string &name, double elapsed, double peak,
+            const QString &file = regFile(), int keys = kKeys)
 {
     const double fileBytes = double(QFileInfo(file).size());
     state.SetIterationTime(elapsed);
-    if (file == regFile())
-        state.counters["values"] = double(kKeys) * kValuesPerKey;
+    if (keys > 0)
+        state.counters["values"] = double(keys) * kValuesPerKey;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["peak_over_file"] = peak / fileBytes;
@@ -107,7 +111,7 @@ void report(benchmark::State &state, const char *name, double elapsed, double pe
 }
 
 // Imports `file` into a fresh store `db`; the time and peak memory.
-void importInto(benchmark::State &state, const char *name, const QString &file, const char *db)
+void importInto(benchmark::State &state, const std::string &name, const QString &file, const char *db, int keys = 0)
 {
     QFile::remove(path(db));
     auto registry = Registry::openFile(path(db));
@@ -120,17 +124,29 @@ void importInto(benchmark::State &state, const char *name, const QString &file, 
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ok)
         state.SkipWithError((parse.stopped + parse.errors.join(QLatin1Char(' '))).toUtf8().constData());
-    report(state, name, elapsed, peakRss(), file);
+    report(state, name, elapsed, peakRss(), file, keys);
+}
+
+std::string sized(const char *what, int keys)
+{
+    return what + std::string(keys == kKeys ? "" : " " + std::to_string(keys * kValuesPerKey));
+}
+
+const char *storeOf(int keys)
+{
+    return keys == kKeys ? "import.db" : "import_small.db";
 }
 
 void BM_ImportRegFile(benchmark::State &state)
 {
+    const int keys = int(state.range(0));
     for (auto _ : state)
-        importInto(state, "import", regFile(), "import.db");
+        importInto(state, sized("import", keys), regFile(keys), storeOf(keys), keys);
 }
 
 // Exports the tree `key` of the store `db` into `file`; the time and peak memory.
-void exportFrom(benchmark::State &state, const char *name, const char *db, const QString &key, const char *file)
+void exportFrom(benchmark::State &state, const std::string &name, const char *db, const QString &key, const char *file,
+                int keys = 0)
 {
     auto registry = Registry::openFile(path(db));
     resetPeak();
@@ -143,13 +159,14 @@ void exportFrom(benchmark::State &state, const char *name, const char *db, const
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ok)
         state.SkipWithError(error.toUtf8().constData());
-    report(state, name, elapsed, peakRss(), path(file));
+    report(state, name, elapsed, peakRss(), path(file), keys);
 }
 
 void BM_ExportRegFile(benchmark::State &state)
 {
+    const int keys = int(state.range(0));
     for (auto _ : state)
-        exportFrom(state, "export", "import.db", QStringLiteral("Software\\Bench"), "export.reg");
+        exportFrom(state, sized("export", keys), storeOf(keys), QStringLiteral("Software\\Bench"), "export.reg", keys);
 }
 
 // The floor: the same rows written and read by plain SQLite, names as text.
@@ -251,8 +268,8 @@ void BM_DeepReimport(benchmark::State &state)
         importInto(state, "deep re-import", path("deep_export.reg"), "deep_again.db");
 }
 
-BENCHMARK(BM_ImportRegFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportRegFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRegFile)->Arg(kKeys / 10)->Arg(kKeys)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportRegFile)->Arg(kKeys / 10)->Arg(kKeys)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteInsert)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSqliteRead)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepImport)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -275,5 +292,11 @@ int main(int argc, char **argv)
         std::printf("import / plain SQLite insert: %.2f\n", s.at("import") / s.at("plain insert"));
     if (s.count("export") && s.count("plain read"))
         std::printf("export / plain SQLite read: %.2f\n", s.at("export") / s.at("plain read"));
+    // Ten times the values: ten times the time when the cost is linear.
+    for (const char *what : {"import", "export"}) {
+        const std::string small = sized(what, kKeys / 10);
+        if (s.count(what) && s.count(small))
+            std::printf("%s of 1,000,000 / of 100,000 values: %.1f\n", what, s.at(what) / s.at(small));
+    }
     return 0;
 }
