@@ -38,6 +38,28 @@ TEST_P(RegistryProcesses, WritersLoseNothingAndReadersNeverSeeHalfABatch)
     }
     for (int w = 0; w < writers; ++w)
         writing.push_back(start({"write", db(), QString::number(w), QString::number(kBatches)}));
+    // Every writer stops after half its batches. Each reader must see the
+    // state they stopped in before they go on: it read in the middle of the
+    // writes, whatever the scheduler did.
+    for (auto &p : writing) {
+        ASSERT_TRUE(p->waitForReadyRead(30000)) << "writer did not reach half";
+        ASSERT_EQ(p->readLine().trimmed(), "half");
+    }
+    const QString halfway = Registry::openFile(db())->openKey(RegRoot::CurrentUser, "Software\\Stress").readString("v0");
+    ASSERT_TRUE(halfway.endsWith(QStringLiteral(":%1").arg(kBatches / 2 - 1))) << halfway.toStdString();
+    for (auto &p : readers) {
+        const bool seen = zel::test::waitFor([&] {
+            p->waitForReadyRead(20);
+            while (p->canReadLine()) {
+                if (p->readLine().trimmed() == "saw " + halfway.toUtf8())
+                    return true;
+            }
+            return false;
+        });
+        ASSERT_TRUE(seen) << "a reader did not see " << halfway.toStdString();
+    }
+    for (auto &p : writing)
+        p->write("go\n");
     for (auto *group : {&writing, &readers}) {
         for (auto &p : *group) {
             ASSERT_TRUE(p->waitForFinished(60000)) << "helper did not finish";
@@ -46,9 +68,10 @@ TEST_P(RegistryProcesses, WritersLoseNothingAndReadersNeverSeeHalfABatch)
         }
     }
     for (auto &p : readers) {
-        // Seeing more than one state shows the reads overlapped the writes.
-        const int states = p->readAll().trimmed().toInt();
-        EXPECT_GT(states, 1);
+        // The last line: how many states it saw, the halfway one and the last
+        // at least.
+        const QList<QByteArray> lines = p->readAll().trimmed().split('\n');
+        EXPECT_GE(lines.last().toInt(), 2);
     }
     auto reg = Registry::openFile(db());
     ASSERT_TRUE(reg);
@@ -87,6 +110,7 @@ TEST_F(RegistryProcesses, KilledWriterLeavesAReadableStoreWithoutItsBatch)
     // The dead writer's lock is gone: writing goes on at once.
     EXPECT_EQ(key.writeString("after", "ok"), RegError::None);
     auto writer = start({"write", db(), "9", "3"});
+    writer->write("go\n"); // on at once after its first half
     ASSERT_TRUE(writer->waitForFinished(20000));
     EXPECT_EQ(writer->exitCode(), 0);
     EXPECT_EQ(reg->openKey(RegRoot::CurrentUser, "Software\\Stress\\W9").readDWord("count").value_or(0), 3u);

@@ -1,13 +1,16 @@
 // A separate process working on a registry file, for the multi-process tests.
 //
 //   write FILE ID BATCHES  each batch sets v0..v9 of Software\Stress to
-//                          "ID:batch" and adds n<batch> below Software\Stress\W<ID>
+//                          "ID:batch" and adds n<batch> below Software\Stress\W<ID>;
+//                          after the first half prints "half" and waits for a
+//                          line on standard input
 //   read FILE WRITERS BATCHES
 //                          prints "ready", then reads snapshots until every
 //                          writer has committed all its batches: in each, v0..v9
 //                          must come from one batch and each W<ID> must hold
-//                          exactly its "count" of n<batch> values; prints the
-//                          number of different states it saw
+//                          exactly its "count" of n<batch> values; prints
+//                          "saw STATE" for each new state (v0), then the number
+//                          of different states it saw
 //   hang FILE              writes half a batch, prints "ready", waits to be killed
 #include "platform/registry.h"
 
@@ -46,6 +49,13 @@ int writer(Registry &reg, int id, int batches)
         if (own.writeDWord(QStringLiteral("n%1").arg(b), uint32_t(b)) != RegError::None
             || own.writeDWord(QStringLiteral("count"), uint32_t(b + 1)) != RegError::None || !batch.commit())
             return 1;
+        if (b + 1 == batches / 2) {
+            std::printf("half\n");
+            std::fflush(stdout);
+            char line[16];
+            if (!std::fgets(line, sizeof line, stdin))
+                return 1;
+        }
     }
     return 0;
 }
@@ -86,7 +96,11 @@ int reader(Registry &reg, int writers, int batches)
             }
             finished += count == uint32_t(batches);
         }
-        states.insert(first);
+        if (!states.contains(first)) {
+            states.insert(first);
+            std::printf("saw %s\n", qPrintable(first));
+            std::fflush(stdout);
+        }
         if (finished == writers)
             break;
     }
