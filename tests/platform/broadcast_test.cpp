@@ -48,19 +48,6 @@ TEST(WindowMessages, BroadcastReachesEveryListener)
     QSignalSpy first(&sameConnection, &WindowMessageListener::messageReceived);
     QSignalSpy second(&ownConnection, &WindowMessageListener::messageReceived);
 
-    // The session connection, made just now, can hand on the first two
-    // signals it receives swapped (about one run in thirty): QtDBus holds
-    // back what arrives before the connection's dispatch starts, and a
-    // signal that arrives just after can overtake it. One signal received on
-    // both connections first settles them, as in a program that has run for
-    // a while.
-    const uint32_t settle = registerWindowMessage("ZEL_SETTLE_MESSAGE");
-    ASSERT_TRUE(broadcastWindowMessage(settle, 0, 0));
-    for (QSignalSpy *spy : {&first, &second}) {
-        ASSERT_TRUE(spy->size() > 0 || spy->wait(5000));
-        spy->clear();
-    }
-
     const uint32_t message = registerWindowMessage("PLYD_SETTINGS_HAS_CHANGED");
     ASSERT_TRUE(broadcastWindowMessage(message, 0, 0));
     const uint32_t other = registerWindowMessage("ZEL_OTHER_MESSAGE");
