@@ -9,6 +9,7 @@
 #include "audio/channels.h"
 #include "audio/sample_kernels.h"
 #include "audio/samples.h"
+#include "bench/support/median_reporter.h"
 #include "imaging/cpuinfo.h"
 
 #include <benchmark/benchmark.h>
@@ -269,24 +270,6 @@ void registerAll()
     }
 }
 
-// Console output as usual, and the median items per second of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
-                continue;
-            const auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end())
-                medians[r.run_name.str()] = it->second;
-        }
-    }
-    std::map<std::string, double> medians;
-};
-
 void printSummary(const std::map<std::string, double> &m)
 {
     const auto get = [&](const std::string &k) {
@@ -323,7 +306,7 @@ int main(int argc, char **argv)
                 ActiveSampleKernels().name);
     benchmark::Initialize(&n, args.data());
     registerAll();
-    MedianReporter reporter;
+    zel::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printSummary(reporter.medians);
     benchmark::Shutdown();

@@ -11,29 +11,9 @@
 #include <vector>
 
 #include "bench/imaging/convert_bench.h"
+#include "bench/support/median_reporter.h"
 #include "imaging/converter.h"
 #include "imaging/cpuinfo.h"
-
-namespace {
-
-// Console output as usual, and the median items per second of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
-                continue;
-            const auto it = r.counters.find("items_per_second");
-            if (it != r.counters.end())
-                medians[r.run_name.str()] = it->second;
-        }
-    }
-    std::map<std::string, double> medians;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,7 +38,7 @@ int main(int argc, char** argv)
                 CpuInstructionLevel, CpuAllowsAvx2() ? "on" : "off");
     benchmark::Initialize(&n, args.data());
     bench::RegisterConvertBenchmarks();
-    MedianReporter reporter;
+    zel::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (accuracy) {
         bench::PrintYuvToRgbAccuracy();
