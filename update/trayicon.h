@@ -63,6 +63,9 @@ public:
     QString balloonText() const { return m_balloonText; }
     TBalloonType balloonType() const { return m_balloonType; }
     bool balloonShowing() const { return m_balloonShowing; }
+    /// The id the desktop's notification service gave the balloon now on
+    /// screen (0 when there is none, or while its answer is on the way).
+    uint notificationId() const { return m_notificationId; }
 
     /// What a user's click on the icon or on the balloon does.
     void click();

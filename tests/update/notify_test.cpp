@@ -31,13 +31,15 @@ public:
     };
     QList<Shown> shown;
     QList<uint> closed;
+    uint lastId = 0; // the id answered to the last Notify
 
 public slots:
     uint Notify(const QString &, uint replaces, const QString &icon, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &, int timeout)
     {
         shown.append({summary, body, icon, actions, timeout});
-        return replaces ? replaces : static_cast<uint>(shown.size());
+        lastId = replaces ? replaces : static_cast<uint>(shown.size());
+        return lastId;
     }
     void CloseNotification(uint id) { closed.append(id); }
 
@@ -95,8 +97,10 @@ TEST_F(NotifyFixture, BalloonsBecomeNotificationsAndTheirActionOpensThePopup)
     EXPECT_TRUE(fake.shown[1].actions.contains(QStringLiteral("default")));
     // The user clicks the notification: the popup opens with the no-connection panel.
     ASSERT_TRUE(QTest::qWaitFor([&] { return tray->NotifyTrayIcon->balloonShowing(); }, 1000));
-    QTest::qWait(200); // the id of the last notification has come back
-    emit fake.ActionInvoked(static_cast<uint>(fake.shown.size()), QStringLiteral("default"));
+    // The click names the notification by the id its service answered; the
+    // tray icon knows it once that answer has come back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray->NotifyTrayIcon->notificationId() == fake.lastId; }, 5000));
+    emit fake.ActionInvoked(fake.lastId, QStringLiteral("default"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tray->MainFrame->widget()->isVisible(); }, 5000));
     EXPECT_EQ(tray->MainFrameLabel->anchors(), (QStringList{"SHOWOPTIONS", "RETRY"}));
     // Showing the popup takes the notification away.
