@@ -105,6 +105,12 @@ std::optional<RegKeyName> regParseKeyName(const QString &name, QString *error = 
 /// Splits a key path on "\" and drops empty components.
 QStringList regSplitPath(const QString &path);
 
+/// The form names are compared in: each UTF-16 unit mapped to upper case on
+/// its own (as the registry compares), big-endian, so that the bytes sort in
+/// the order of the units. Two names are one exactly when their forms are
+/// equal.
+QByteArray regCompareKey(const QString &name);
+
 /// A handle to one database file. Thread-safe; a batch holds it for its thread.
 /// Several processes may use the same file at once.
 class Registry {

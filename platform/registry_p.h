@@ -135,9 +135,4 @@ private:
     QHash<const char *, sqlite3_stmt *> m_statements;
 };
 
-/// The form names are compared in: each UTF-16 unit mapped to upper case on
-/// its own (as the registry compares), big-endian, so that the bytes sort in
-/// the order of the units.
-QByteArray regCompareKey(const QString &name);
-
 } // namespace zel::platform

@@ -33,8 +33,8 @@ QString keyPathOf(const QString &fullPath)
     return path;
 }
 
-// The values of a key by case-folded name (the registry compares names so).
-using StoredValues = QHash<QString, platform::RegValue>;
+// The values of a key by the form the registry compares their names in.
+using StoredValues = QHash<QByteArray, platform::RegValue>;
 
 // Writes every stored property into the key, each in its stored form. A load
 // calls it for the whole key, values already in that form included, inside the
@@ -66,21 +66,22 @@ bool readFromRegistry(QObject *object, const QList<detail::SettingProperty> &pro
         throw ESettingsError(error == RegError::Storage
                                  ? QStringLiteral("Failed to open key %1: %2").arg(keyName, registry.errorText())
                                  : QStringLiteral("Failed to open key %1").arg(keyName));
-    // One read of the whole key; value names compare without regard to case.
+    // One read of the whole key; value names compare as the registry
+    // compares them (upper-cased), so no two of its names become one here.
     QList<platform::RegValue> values = key.values(&error);
     if (error != RegError::None)
         throw ESettingsError(registry.errorText());
     StoredValues stored;
     for (platform::RegValue &v : values) {
-        const QString folded = v.name.toCaseFolded();
-        if (!stored.contains(folded))
-            stored.insert(folded, std::move(v));
+        const QByteArray compared = platform::regCompareKey(v.name);
+        if (!stored.contains(compared))
+            stored.insert(compared, std::move(v));
     }
     detail::Staging staged;
     detail::Staging previous; // what the properties held, in their stored form
     QString why;
     for (const detail::SettingProperty &p : properties) {
-        const auto it = stored.constFind(p.name().toCaseFolded());
+        const auto it = stored.constFind(platform::regCompareKey(p.name()));
         if (it == stored.constEnd())
             continue; // a missing value leaves its property unchanged
         std::optional<detail::StoredValue> converted = detail::fromRegistry(p, *it, &why);
@@ -98,7 +99,7 @@ bool readFromRegistry(QObject *object, const QList<detail::SettingProperty> &pro
     if (!onlyWhenStored)
         return true;
     for (const detail::SettingProperty &p : properties) {
-        const auto it = stored.constFind(p.name().toCaseFolded());
+        const auto it = stored.constFind(platform::regCompareKey(p.name()));
         const detail::RegistryForm form = detail::toRegistry(p, object);
         if (it == stored.constEnd() || it->type != form.type || it->data != form.data) {
             // The write-back reads the key again under the write lock.

@@ -371,6 +371,34 @@ TEST(RegistryForm, ReadOnlyStoreLoadsAndSaysChangesCannotBeSaved)
     EXPECT_TRUE(g_debugOutput.first().contains("changes cannot be saved")) << g_debugOutput.first().toStdString();
 }
 
+// Value names match properties as the registry compares names, by upper
+// case: "B\u0131g" (dotless i) is the registry's "Big", so the load reads it
+// and writes no second value beside it.
+TEST(RegistryForm, ValueNamesMatchAsTheRegistryComparesThem)
+{
+    zel::test::TempPrefix prefix;
+    SampleSettings saved;
+    saved.SetBig(42);
+    ASSERT_TRUE(saved.SaveToRegistry());
+    const RegistryKey key = RegistryKey::open(RegRoot::CurrentUser, kKey, zel::platform::RegAccess::Create);
+    const auto big = key.readValue(QStringLiteral("Big"));
+    ASSERT_TRUE(big);
+    ASSERT_EQ(key.deleteValue(QStringLiteral("Big")), zel::platform::RegError::None);
+    const QString dotless = QStringLiteral("B\u0131g");
+    ASSERT_EQ(key.writeValue(dotless, big->type, big->data), zel::platform::RegError::None);
+
+    SampleSettings s;
+    ASSERT_TRUE(s.LoadFromRegistry());
+    EXPECT_EQ(s.Big(), 42);
+    const QStringList names = key.valueNames();
+    EXPECT_TRUE(names.contains(dotless)) << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("Big"))) << names.join(' ').toStdString();
+    const auto after = key.readValue(dotless);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->type, big->type);
+    EXPECT_EQ(after->data, big->data);
+}
+
 // A store whose key index is damaged fails the load with the file and the
 // reason; the load neither takes the key for missing nor writes anything.
 TEST(RegistryForm, DamagedStoreFailsTheLoadWithTheReasonAndIsLeftAlone)
