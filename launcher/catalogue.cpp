@@ -1,5 +1,6 @@
 #include "launcher/catalogue.h"
 
+#include "launcher/hostprograms.h"
 #include "launcher/starteritem.h"
 #include "localisation/in_code_lookup.h"
 
@@ -98,16 +99,29 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+/// Gives an item whose suite program is not installed the host program
+/// that stands in for it, if there is one: the item then counts as
+/// installed.
+TStarterItem *withHostProgram(TStarterItem *item, const QStringList &hostProgram)
+{
+    if (!item->FInstalled && !hostProgram.isEmpty()) {
+        item->FHostProgram = hostProgram;
+        item->FInstalled = true;
+    }
+    return item;
+}
+
 template <size_t N>
-TStarterItemGroup *taskGroup(E_StarterGroup category, const TaskRow (&rows)[N])
+TStarterItemGroup *taskGroup(E_StarterGroup category, const TaskRow (&rows)[N], const HostPrograms &hosts)
 {
     auto *group = new TStarterItemGroup;
     group->StarterGroup = category;
     for (const TaskRow &row : rows) {
         const QString caption = in_code_lookup(text(row.caption));
         const QString description = in_code_lookup(text(row.description));
-        group->Add(new TStarterItem(text(row.key), caption, row.locator, text(row.switches), text(row.page),
-                                    description));
+        auto *item =
+            new TStarterItem(text(row.key), caption, row.locator, text(row.switches), text(row.page), description);
+        group->Add(withHostProgram(item, hosts.command(item->FRef)));
     }
     return group;
 }
@@ -116,24 +130,44 @@ TStarterItemGroup *taskGroup(E_StarterGroup category, const TaskRow (&rows)[N])
 void BuildStarterCatalogue()
 {
     FreeStarterCatalogue();
+    // The host programs' table is read once: like the suite's programs,
+    // what stands in for them is decided at start-up.
+    const HostPrograms hosts = HostPrograms::fromPrefix();
     StarterGroups = new TStarterItemGroups;
-    StarterGroups->Add(taskGroup(Sg_Data, kData));
-    StarterGroups->Add(taskGroup(Sg_Video, kVideo));
-    StarterGroups->Add(taskGroup(Sg_Audio, kAudio));
-    StarterGroups->Add(taskGroup(Sg_Tools, kTools));
+    StarterGroups->Add(taskGroup(Sg_Data, kData, hosts));
+    StarterGroups->Add(taskGroup(Sg_Video, kVideo, hosts));
+    StarterGroups->Add(taskGroup(Sg_Audio, kAudio, hosts));
+    StarterGroups->Add(taskGroup(Sg_Tools, kTools, hosts));
 
     auto *extras = new TStarterItemGroup;
     extras->StarterGroup = Sg_Extras;
     for (const ExtraRow &row : kExtras) {
-        const bool installed = programFileExists(row.locator());
+        const bool ownProgram = programFileExists(row.locator());
+        const QStringList hostProgram = ownProgram ? QStringList() : hosts.command(text(row.key));
         const QString caption = in_code_lookup(text(row.caption));
         const QString download = in_code_lookup(text(row.downloadCaption));
         const QString description = in_code_lookup(text(row.description));
-        extras->Add(new TStarterItem(text(row.key), installed ? caption : download, row.locator, QString(),
-                                     text(row.page), description));
+        auto *item = new TStarterItem(text(row.key), ownProgram || !hostProgram.isEmpty() ? caption : download,
+                                      row.locator, QString(), text(row.page), description);
+        extras->Add(withHostProgram(item, hostProgram));
     }
     StarterGroups->Add(extras);
     StarterGroups->UpdateTranslation();
+}
+
+QStringList StarterCatalogueKeys()
+{
+    QStringList keys;
+    auto add = [&keys](const auto &rows) {
+        for (const auto &row : rows)
+            keys << text(row.key);
+    };
+    add(kData);
+    add(kVideo);
+    add(kAudio);
+    add(kTools);
+    add(kExtras);
+    return keys;
 }
 
 QStringList StarterCatalogueTexts()

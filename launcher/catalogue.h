@@ -10,10 +10,15 @@
 namespace zel::launcher {
 
 /// Builds StarterGroups: five groups in category order with their items,
-/// every text through the in-code lookup, then UpdateTranslation.
+/// every text through the in-code lookup, then UpdateTranslation. A task
+/// whose suite program is not installed gets the host program that
+/// programs.ini or the built-in table gives it (launcher/hostprograms.h).
 void BuildStarterCatalogue();
 /// Frees StarterGroups with every group and item.
 void FreeStarterCatalogue();
+/// The 21 task keys in table order ("CREATEDATA" first), known without
+/// building the catalogue.
+QStringList StarterCatalogueKeys();
 /// Every text the catalogue passes through the in-code lookup, in table
 /// order, each once: the captions (and Extras' download captions) and the
 /// descriptions; what the launcher's localiser holds as in-code strings.

@@ -13,6 +13,7 @@
 //                                Lang\STARTER_original.ini beside the program
 //   zelstart --check-for-update  runs one update check with the tray
 //                                updater (see update/checkcommand.h)
+//   zelstart --help              lists the options (launcher/commandline.h)
 
 #include "audio/module.h"
 #include "framework/application.h"
@@ -22,6 +23,7 @@
 #include "settings/embersuitesettings.h"
 #include "tasks/taskpool.h"
 #include "launcher/catalogue.h"
+#include "launcher/commandline.h"
 #include "launcher/formmain.h"
 #include "launcher/running.h"
 #include "launcher/starteritem.h"
@@ -77,6 +79,20 @@ void reportOriginalFile(localisation::TLocaliser *localiser)
 
 int main(int argc, char **argv)
 {
+    // Read before the application object, which needs a display.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    const launcher::LauncherOptions options = launcher::parseLauncherOptions(rawArguments);
+    if (options.help) {
+        std::fputs(qPrintable(launcher::launcherUsage()), stdout);
+        return 0;
+    }
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "zelstart: %s\nTry \"zelstart --help\".\n", qPrintable(options.error));
+        return launcher::kUsageError;
+    }
+
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zelstart"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/program_icon.svg")));
@@ -104,29 +120,26 @@ int main(int argc, char **argv)
         launcher::TForm_Main *form = nullptr;
         app.CreateForm(form);
 
-        const QStringList args = QApplication::arguments();
-        const qsizetype shot = args.indexOf(QStringLiteral("--screenshot"));
-        const qsizetype task = args.indexOf(QStringLiteral("--task"));
-        const qsizetype language = args.indexOf(QStringLiteral("--language"));
         reportOriginalFile(form->Localiser1);
-        if (language > 0 && language + 1 < args.size() && !selectLanguage(form->Localiser1, args.at(language + 1)))
+        if (!options.language.isEmpty() && !selectLanguage(form->Localiser1, options.language))
             std::fprintf(stderr, "zelstart: no language file %s, the texts stay as written\n",
-                         qPrintable(args.at(language + 1)));
-        if (update::wantsUpdateCheck(args)) {
+                         qPrintable(options.language));
+        if (options.updateCheck) {
             QTextStream out(stdout);
-            code = update::runUpdateCheckCommand(form->ZelTrayUpdater1, args, out);
-        } else if (task > 0 && task + 1 < args.size()) {
-            launcher::TStarterItem *item = findTask(args.at(task + 1));
+            code = update::runUpdateCheckCommand(form->ZelTrayUpdater1, QApplication::arguments(), out);
+        } else if (!options.task.isEmpty()) {
+            // The key is known to be one of the catalogue's.
+            launcher::TStarterItem *item = findTask(options.task);
             if (item)
                 item->Execute(nullptr);
-            code = item ? 0 : 2;
-        } else if (shot > 0 && shot + 1 < args.size()) {
+            code = item ? 0 : launcher::kUsageError;
+        } else if (!options.screenshot.isEmpty()) {
             form->fadeStepMs = 0;
             form->Show();
             form->Localiser1->activateNow();
             form->activateOnce();
             app.ProcessMessages();
-            code = form->renderKeyed().save(args.at(shot + 1), "PNG") ? 0 : 1;
+            code = form->renderKeyed().save(options.screenshot, "PNG") ? 0 : 1;
         } else {
             code = app.Run();
         }

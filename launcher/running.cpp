@@ -20,6 +20,8 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <csignal>
+
 namespace zel::launcher {
 
 namespace {
@@ -111,24 +113,39 @@ void TStarterItem::Execute(QObject *Sender)
     if (!FInstalled) {
         platform::shellExecute(QStringLiteral("open"), FullFURL(), QString(), QString(), platform::kShowNormal);
     } else if (!ActivateIfRunning()) {
-        const int result = platform::shellExecute(QStringLiteral("open"), FGetEXEProc ? FGetEXEProc() : QString(),
-                                                  FCmdLine, QString(), platform::kShowNormal);
+        pid_t pid = 0;
+        // A host program gets its arguments as the table gives them; the
+        // suite's programs get the switch string by the Windows rules.
+        const int result =
+            FHostProgram.isEmpty()
+                ? platform::shellExecute(QStringLiteral("open"), FGetEXEProc ? FGetEXEProc() : QString(), FCmdLine,
+                                         QString(), platform::kShowNormal, &pid)
+                : platform::startProgram(FHostProgram, &pid);
         if (result > 32)
-            WaitForProgramWindow();
+            WaitForProgramWindow(pid);
     }
     reloadSettingsAndMaybeClose();
 }
 
-bool TStarterItem::ActivateIfRunning()
+platform::WindowHandle TStarterItem::ProgramWindow() const
 {
-    if (!FProductInfo)
-        return false;
-    return platform::activateWindowByTitle(FProductInfo->ProductName);
+    if (!FHostProgram.isEmpty())
+        return platform::findWindowOfProgram(FHostProgram.first());
+    if (FProductInfo)
+        return platform::findWindowByTitle(FProductInfo->ProductName);
+    return platform::kNoWindow;
 }
 
-void TStarterItem::WaitForProgramWindow()
+bool TStarterItem::ActivateIfRunning()
 {
-    if (!FProductInfo)
+    const platform::WindowHandle window = ProgramWindow();
+    return window != platform::kNoWindow && platform::bringToForeground(window);
+}
+
+void TStarterItem::WaitForProgramWindow(pid_t pid)
+{
+    // A suite program without a catalogue row has no known window title.
+    if (FHostProgram.isEmpty() && !FProductInfo)
         return;
     framework::TForm *form = framework::Application ? framework::Application->MainForm() : nullptr;
     if (form) {
@@ -142,10 +159,13 @@ void TStarterItem::WaitForProgramWindow()
     platform::flushWindowSystem();
     QElapsedTimer clock;
     clock.start();
+    // A host program that ends at once (a wrong switch in programs.ini, or
+    // one that hands the task to a copy already running) shows no window of
+    // its own: once it is gone there is nothing to wait for.
+    const auto ended = [this, pid] { return !FHostProgram.isEmpty() && pid > 0 && ::kill(pid, 0) != 0; };
     // No events are handled while waiting: the launcher must not start a
     // second task before the first program is up.
-    while (platform::findWindowByTitle(FProductInfo->ProductName) == platform::kNoWindow &&
-           clock.elapsed() < kProgramWindowWaitMs)
+    while (ProgramWindow() == platform::kNoWindow && !ended() && clock.elapsed() < kProgramWindowWaitMs)
         QThread::msleep(kProgramWindowPollMs);
     dropPendingInput();
     QGuiApplication::restoreOverrideCursor();

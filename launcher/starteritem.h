@@ -4,13 +4,17 @@
 // TStarterItemGroup lists, all held by the one TStarterItemGroups list
 // StarterGroups, which also turns a category into tiles on the main window.
 
+#include "platform/windows.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace zel::framework {
@@ -65,10 +69,19 @@ public:
     TGetEXEProc FGetEXEProc = nullptr;
     bool FInstalled = false;
     const update::TZelProduct *FProductInfo = nullptr;
+    /// A host program that does the task when the suite's program is not
+    /// installed: its full path, then its arguments (FInstalled is then
+    /// true). Empty for the suite's own program. Set by the catalogue.
+    QStringList FHostProgram;
 
 private:
+    /// The window of the item's program that runs now: one of its host
+    /// program, else one titled with its product's name; kNoWindow if none.
+    platform::WindowHandle ProgramWindow() const;
     bool ActivateIfRunning();
-    void WaitForProgramWindow();
+    /// Waits, with the main window disabled, until the program started as
+    /// `pid` shows its window (for a host program: or has ended).
+    void WaitForProgramWindow(pid_t pid);
 };
 
 /// The items of one category (owns them).

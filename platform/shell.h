@@ -15,6 +15,7 @@
 // cannot be started is reported on the debugger output.
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -58,5 +59,11 @@ QString webAddress(const QString &text);
 
 int shellExecute(const QString &operation, const QString &file, const QString &parameters = QString(),
                  const QString &directory = QString(), int showCmd = kShowNormal, pid_t *pid = nullptr);
+
+/// Starts a host program with its arguments as they are, with no shell and
+/// no splitting: `arguments` is the program (a path, or a name searched on
+/// the PATH), then its arguments. It runs in the current directory and is
+/// reaped when it ends; `pid` receives it. Results as for shellExecute.
+int startProgram(const QStringList &arguments, pid_t *pid = nullptr);
 
 } // namespace zel::platform

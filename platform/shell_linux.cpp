@@ -235,6 +235,11 @@ QString webAddress(const QString &text)
     return QStringLiteral("http://") + text;
 }
 
+int startProgram(const QStringList &arguments, pid_t *pid)
+{
+    return spawn(arguments, QString(), pid);
+}
+
 int shellExecute(const QString &operation, const QString &file, const QString &parameters, const QString &directory,
                  int showCmd, pid_t *pid)
 {

@@ -17,6 +17,12 @@ inline constexpr WindowHandle kNoWindow = 0;
 /// Answers kNoWindow when there is none, or when no X server is reachable.
 WindowHandle findWindowByTitle(const QString &title);
 
+/// Finds a top-level window of a host program: one whose WM_CLASS instance
+/// or class name equals the file name of `program` ("/usr/bin/xfburn":
+/// "xfburn"), ignoring case, the names X programs take from their
+/// executable's name. Searched like findWindowByTitle; kNoWindow when none.
+WindowHandle findWindowOfProgram(const QString &program);
+
 /// Brings a top-level window to the foreground: asks the window manager to
 /// activate it (_NET_ACTIVE_WINDOW, which also restores a minimised window),
 /// or, without a window manager, maps and raises it and gives it the input

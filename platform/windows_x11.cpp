@@ -7,12 +7,15 @@
 // of exiting is installed for the duration of each call.
 #include "platform/windows.h"
 
+// Qt's headers go first: Xlib defines Bool and Status as macros.
+#include <QByteArray>
+#include <QFileInfo>
+#include <QList>
+#include <QStringList>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <QByteArray>
-#include <QList>
 
 #include <atomic>
 #include <climits>
@@ -153,9 +156,37 @@ bool managerSupports(const Connection &c, const char *feature)
     return supported && supported->items.contains(c.atom(feature));
 }
 
+/// The instance and class names of a window's WM_CLASS (Latin-1); empty
+/// when it has none.
+QStringList windowClass(const Connection &c, Window w)
+{
+    const auto wmClass = readProperty(c, w, XA_WM_CLASS);
+    if (!wmClass || wmClass->format != 8)
+        return {};
+    QStringList names;
+    for (const QByteArray &part : wmClass->bytes.split('\0')) {
+        if (!part.isEmpty())
+            names << QString::fromLatin1(part);
+    }
+    return names;
+}
+
+/// What a search looks for: a window's title, or the program it belongs to.
+struct Wanted {
+    QString title;
+    QString program; // file name, compared with WM_CLASS ignoring case
+
+    bool matches(const Connection &c, Window w) const
+    {
+        if (!title.isEmpty())
+            return windowTitle(c, w) == title;
+        return windowClass(c, w).contains(program, Qt::CaseInsensitive);
+    }
+};
+
 /// Tree walk for desktops without a window manager (or one without EWMH):
-/// mapped windows are checked by title; untitled ones (frames) are entered.
-Window walkForTitle(const Connection &c, Window parent, const QString &title, int depth)
+/// mapped windows are checked; untitled ones (frames) are entered.
+Window walkFor(const Connection &c, Window parent, const Wanted &wanted, int depth)
 {
     Window rootReturn = 0, parentReturn = 0;
     Window *children = nullptr;
@@ -170,15 +201,32 @@ Window walkForTitle(const Connection &c, Window parent, const QString &title, in
             continue; // vanished
         if (attributes.map_state == IsUnmapped || attributes.c_class == InputOnly)
             continue;
-        const QString name = windowTitle(c, children[i]);
-        if (name == title && !name.isEmpty())
+        if (wanted.matches(c, children[i]))
             found = children[i];
-        else if (name.isEmpty() && depth < 3)
-            found = walkForTitle(c, children[i], title, depth + 1);
+        else if (windowTitle(c, children[i]).isEmpty() && depth < 3)
+            found = walkFor(c, children[i], wanted, depth + 1);
     }
     if (children)
         XFree(children);
     return found;
+}
+
+WindowHandle findWindow(const Wanted &wanted)
+{
+    Connection c;
+    if (!c.display())
+        return kNoWindow;
+    if (ewmhManagerRuns(c)) {
+        if (const auto clients = readProperty(c, c.root(), c.atom("_NET_CLIENT_LIST"))) {
+            // The client list is in mapping order; answer the newest match.
+            for (auto it = clients->items.crbegin(); it != clients->items.crend(); ++it) {
+                if (wanted.matches(c, static_cast<Window>(*it)))
+                    return static_cast<WindowHandle>(*it);
+            }
+            return kNoWindow;
+        }
+    }
+    return static_cast<WindowHandle>(walkFor(c, c.root(), wanted, 0));
 }
 
 } // namespace
@@ -187,20 +235,15 @@ WindowHandle findWindowByTitle(const QString &title)
 {
     if (title.isEmpty())
         return kNoWindow;
-    Connection c;
-    if (!c.display())
+    return findWindow({title, QString()});
+}
+
+WindowHandle findWindowOfProgram(const QString &program)
+{
+    const QString name = QFileInfo(program).fileName();
+    if (name.isEmpty())
         return kNoWindow;
-    if (ewmhManagerRuns(c)) {
-        if (const auto clients = readProperty(c, c.root(), c.atom("_NET_CLIENT_LIST"))) {
-            // The client list is in mapping order; answer the newest match.
-            for (auto it = clients->items.crbegin(); it != clients->items.crend(); ++it) {
-                if (windowTitle(c, static_cast<Window>(*it)) == title)
-                    return static_cast<WindowHandle>(*it);
-            }
-            return kNoWindow;
-        }
-    }
-    return static_cast<WindowHandle>(walkForTitle(c, c.root(), title, 0));
+    return findWindow({QString(), name});
 }
 
 bool bringToForeground(WindowHandle handle)

@@ -26,3 +26,21 @@ zel_add_test(test_launcher_e2e
   TIMEOUT 180)
 set_tests_properties(test_launcher_e2e PROPERTIES RESOURCE_LOCK x11)
 add_dependencies(test_launcher_e2e zelstart zelfakeprog)
+
+# The host programs that stand in for missing suite programs, the command
+# line of the real zelstart (without a display) and its desktop entry.
+zel_add_test(test_launcher_hosts QT
+  SOURCES launcher/hostprograms_test.cpp
+  LIBS zel_launcher Qt6::Test
+  TIMEOUT 120)
+add_dependencies(test_launcher_hosts zelstart)
+
+# The real zelstart's tasks with stand-in host programs on a PATH of their
+# own, on the shared X display like the end-to-end test above.
+zel_add_test(test_launcher_hosts_e2e
+  SOURCES launcher/hostprograms_e2e_test.cpp
+  LIBS zel_launcher X11::X11
+  QT DISPLAY
+  TIMEOUT 120)
+set_tests_properties(test_launcher_hosts_e2e PROPERTIES RESOURCE_LOCK x11)
+add_dependencies(test_launcher_hosts_e2e zelstart zelfakeprog)

@@ -2,7 +2,9 @@
 
 // Shared by the launcher's tests: a fresh prefix folder per test (ZEL_PREFIX),
 // and helpers that "install" programs in it the way their installers would:
-// folders and files below its drive C:, string values in its registry.
+// folders and files below its drive C:, string values in its registry. The
+// built-in host programs are off in it (programs.ini), so that a Brasero or
+// K3b on the test machine's PATH does not turn a web page into a start.
 
 #include "framework/controls/glowbutton.h"
 #include "platform/paths.h"
@@ -28,7 +30,19 @@ inline QList<framework::TGlowButton *> tilesOf(const framework::TComponent *form
 
 class LauncherPrefix : public TempPrefix {
 public:
-    LauncherPrefix() { QDir().mkpath(filePath(QStringLiteral("drive_c"))); }
+    LauncherPrefix()
+    {
+        QDir().mkpath(filePath(QStringLiteral("drive_c")));
+        setHostPrograms("[defaults]\nenabled=false\n");
+    }
+
+    /// Replaces the prefix's programs.ini.
+    void setHostPrograms(const QByteArray &ini) const
+    {
+        QFile f(filePath(QStringLiteral("programs.ini")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(ini);
+    }
 
     /// Creates a folder given as a Windows path ("C:\Suite Dir").
     static void makeFolder(const QString &windowsPath)
@@ -47,7 +61,11 @@ public:
     /// Copies an executable to a Windows path, with a window title for it.
     static bool installProgram(const QString &source, const QString &windowsPath, const QString &title)
     {
-        const QString host = platform::hostPath(windowsPath);
+        return installHostProgram(source, platform::hostPath(windowsPath), title);
+    }
+    /// Copies an executable to a host path, with a window title for it.
+    static bool installHostProgram(const QString &source, const QString &host, const QString &title)
+    {
         QDir().mkpath(QFileInfo(host).path());
         QFile::remove(host);
         if (!QFile::copy(source, host))
