@@ -32,11 +32,11 @@ LauncherOptions parseLauncherOptions(const QStringList &arguments)
 {
     LauncherOptions options;
     const QString keys = StarterCatalogueKeys().join(QStringLiteral(", "));
-    // The value after an option; a missing one (or another option in its
-    // place) is a usage error.
-    const auto valueOf = [&](qsizetype at, const QString &what) {
+    // The value after the option at `at`, which then moves past it; a
+    // missing one (or another option in its place) is a usage error.
+    const auto valueOf = [&](qsizetype &at, const QString &what) {
         if (at + 1 < arguments.size() && !arguments.at(at + 1).startsWith(QLatin1String("--")))
-            return arguments.at(at + 1);
+            return arguments.at(++at);
         if (options.error.isEmpty())
             options.error = arguments.at(at) + QStringLiteral(" needs ") + what;
         return QString();
@@ -46,11 +46,11 @@ LauncherOptions parseLauncherOptions(const QStringList &arguments)
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             options.help = true;
         else if (arg == QLatin1String("--task"))
-            options.task = valueOf(i++, QStringLiteral("a task key: ") + keys);
+            options.task = valueOf(i, QStringLiteral("a task key: ") + keys);
         else if (arg == QLatin1String("--screenshot"))
-            options.screenshot = valueOf(i++, QStringLiteral("a file name"));
+            options.screenshot = valueOf(i, QStringLiteral("a file name"));
         else if (arg == QLatin1String("--language"))
-            options.language = valueOf(i++, QStringLiteral("a language file name or \"auto\""));
+            options.language = valueOf(i, QStringLiteral("a language file name or \"auto\""));
     }
     options.updateCheck = update::wantsUpdateCheck(arguments);
     if (options.error.isEmpty() && !options.task.isEmpty() &&
@@ -81,7 +81,9 @@ QString launcherUsage()
                "  --check-for-update        runs one update check and prints its result;\n"
                "                            exits with 0 up to date, 1 a newer version\n"
                "                            exists, 2 the check failed\n"
-               "    --panel options|result  the popup panel to open with the result\n"
+               "    --panel click|options|result\n"
+               "                            also opens the popup: as a click on the result\n"
+               "                            balloon would, or that panel\n"
                "    --wait SECONDS          how long the popup stays (10; 0: exit at once)\n"
                "  -h, --help                shows this text and exits\n"
                "\n"

@@ -20,8 +20,6 @@
 #include <QGuiApplication>
 #include <QThread>
 
-#include <csignal>
-
 namespace zel::launcher {
 
 namespace {
@@ -162,7 +160,7 @@ void TStarterItem::WaitForProgramWindow(pid_t pid)
     // A host program that ends at once (a wrong switch in programs.ini, or
     // one that hands the task to a copy already running) shows no window of
     // its own: once it is gone there is nothing to wait for.
-    const auto ended = [this, pid] { return !FHostProgram.isEmpty() && pid > 0 && ::kill(pid, 0) != 0; };
+    const auto ended = [this, pid] { return !FHostProgram.isEmpty() && platform::programHasEnded(pid); };
     // No events are handled while waiting: the launcher must not start a
     // second task before the first program is up.
     while (ProgramWindow() == platform::kNoWindow && !ended() && clock.elapsed() < kProgramWindowWaitMs)

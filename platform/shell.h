@@ -66,4 +66,8 @@ int shellExecute(const QString &operation, const QString &file, const QString &p
 /// reaped when it ends; `pid` receives it. Results as for shellExecute.
 int startProgram(const QStringList &arguments, pid_t *pid = nullptr);
 
+/// True once a process started by shellExecute or startProgram has ended:
+/// it is reaped when it ends, so its id then names no process.
+bool programHasEnded(pid_t pid);
+
 } // namespace zel::platform

@@ -240,6 +240,11 @@ int startProgram(const QStringList &arguments, pid_t *pid)
     return spawn(arguments, QString(), pid);
 }
 
+bool programHasEnded(pid_t pid)
+{
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 int shellExecute(const QString &operation, const QString &file, const QString &parameters, const QString &directory,
                  int showCmd, pid_t *pid)
 {

@@ -33,6 +33,8 @@ zel_add_test(test_launcher_hosts QT
   SOURCES launcher/hostprograms_test.cpp
   LIBS zel_launcher Qt6::Test
   TIMEOUT 120)
+target_compile_definitions(test_launcher_hosts PRIVATE
+  ZEL_DESKTOP_ENTRY="${CMAKE_SOURCE_DIR}/launcher/zelstart.desktop")
 add_dependencies(test_launcher_hosts zelstart)
 
 # The real zelstart's tasks with stand-in host programs on a PATH of their

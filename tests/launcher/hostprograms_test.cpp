@@ -146,6 +146,19 @@ std::map<QString, TStarterItem *> itemsByKey()
     return items;
 }
 
+/// The caption of every task by key, with programs.ini as `ini` (the
+/// catalogue is built and freed again).
+std::map<QString, QString> captionsByKey(const LauncherPrefix &prefix, const QByteArray &ini)
+{
+    prefix.setHostPrograms(ini);
+    BuildStarterCatalogue();
+    std::map<QString, QString> captions;
+    for (const auto &[key, item] : itemsByKey())
+        captions[key] = item->FOriginalName;
+    FreeStarterCatalogue();
+    return captions;
+}
+
 TEST(HostProgramCatalogue, HostProgramsStandInOnlyForMissingSuitePrograms)
 {
     LauncherPrefix prefix;
@@ -245,7 +258,7 @@ TEST(LauncherCommandLine, HelpAndTaskErrorsNeedNoDisplay)
     QString out, err;
     ASSERT_EQ(runZelstart({QStringLiteral("--help")}, &out, &err), 0) << err.toStdString();
     for (const char *option : {"--task KEY", "--screenshot FILE", "--language NAME|auto", "/co", "--check-for-update",
-                               "--panel options|result", "--wait SECONDS", "--help", "programs.ini"})
+                               "--panel click|options|result", "--wait SECONDS", "--help", "programs.ini"})
         EXPECT_TRUE(out.contains(QLatin1String(option))) << option << "\n" << out.toStdString();
     for (const QString &key : StarterCatalogueKeys())
         EXPECT_TRUE(out.contains(key)) << key.toStdString();
@@ -261,8 +274,7 @@ TEST(LauncherCommandLine, HelpAndTaskErrorsNeedNoDisplay)
 
 TEST(LauncherDesktopEntry, OneActionPerTaskNamedTheSameWhateverIsInstalled)
 {
-    const QString source = qEnvironmentVariable("ZEL_TEST_DATA") + QStringLiteral("/../../launcher/zelstart.desktop");
-    const platform::KeyFile entry = platform::KeyFile::fromFile(source);
+    const platform::KeyFile entry = platform::KeyFile::fromFile(QStringLiteral(ZEL_DESKTOP_ENTRY));
     QStringList actions = entry.value(QStringLiteral("Desktop Entry"), QStringLiteral("Actions")).split(';');
     actions.removeAll(QString());
 
@@ -271,14 +283,9 @@ TEST(LauncherDesktopEntry, OneActionPerTaskNamedTheSameWhateverIsInstalled)
     LauncherPrefix prefix;
     const FakePath path(prefix);
     path.add(QStringLiteral("tool"));
-    prefix.setHostPrograms("[tasks]\nREELSHIFT=tool\nSLIDECRAFT=tool\nCLIPKEEP=tool\nDISCTRANS=tool\n");
-    BuildStarterCatalogue();
-    const auto installed = itemsByKey();
-    FreeStarterCatalogue();
-    prefix.setHostPrograms("[defaults]\nenabled=false\n");
-    BuildStarterCatalogue();
-    const auto bare = itemsByKey();
-    FreeStarterCatalogue();
+    const auto installed =
+        captionsByKey(prefix, "[tasks]\nREELSHIFT=tool\nSLIDECRAFT=tool\nCLIPKEEP=tool\nDISCTRANS=tool\n");
+    const auto bare = captionsByKey(prefix, "[defaults]\nenabled=false\n");
 
     QStringList keys, names;
     for (const QString &action : actions) {
@@ -290,8 +297,8 @@ TEST(LauncherDesktopEntry, OneActionPerTaskNamedTheSameWhateverIsInstalled)
         keys << key;
         names << name;
         ASSERT_TRUE(installed.count(key)) << key.toStdString();
-        const QString caption = installed.at(key)->FOriginalName;
-        const QString download = bare.at(key)->FOriginalName;
+        const QString caption = installed.at(key);
+        const QString download = bare.at(key);
         if (caption == download) {
             EXPECT_EQ(name, caption) << key.toStdString();
         } else {
