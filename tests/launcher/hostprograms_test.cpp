@@ -8,6 +8,7 @@
 #include "launcher/launcher_fixture.h"
 #include "launcher/starteritem.h"
 #include "platform/prefix.h"
+#include "support/scoped_env.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
