@@ -81,6 +81,9 @@ void TThreadedExecutor::run()
             AssertionFailure("Start bug");
             continue;
         }
+        // Woken with others still asleep: wake some of them before running
+        // the task, so that the wake-ups of a batch fan out.
+        FPool->m_wakeGroup.help();
         // The task in hand runs even when a stop request came with it, so
         // that nothing handed to a worker is lost.
         if (ITask* task = FTask.load(std::memory_order_acquire)) {

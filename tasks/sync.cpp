@@ -101,10 +101,23 @@ void WakeGroup::wake(uint32_t bits)
 {
     if (bits == 0)
         return;
-    // Changing the word first makes a sleeper that has not reached the kernel
-    // yet return at once instead of sleeping through the wake-up.
-    m_epoch.fetch_add(1, std::memory_order_seq_cst);
-    futexWakeBits(m_epoch, bits);
+    m_pending.fetch_or(bits, std::memory_order_acq_rel);
+    help();
+}
+
+void WakeGroup::help()
+{
+    for (uint32_t pending = m_pending.load(std::memory_order_acquire); pending != 0;
+         pending = m_pending.load(std::memory_order_acquire)) {
+        const uint32_t bit = pending & (~pending + 1);
+        // Whoever clears the bit wakes its sleeper, so none is left out.
+        if (!(m_pending.fetch_and(~bit, std::memory_order_acq_rel) & bit))
+            continue;
+        // Changing the word first makes a sleeper that has not reached the
+        // kernel yet return at once instead of sleeping through the wake-up.
+        m_epoch.fetch_add(1, std::memory_order_seq_cst);
+        futexWakeBits(m_epoch, bit);
+    }
 }
 
 // ---- Event ----

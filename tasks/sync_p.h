@@ -126,16 +126,25 @@ private:
     int64_t m_endNs;
 };
 
-/// Sleepers of several events on one futex word, each with a bit of its own:
-/// signalling many of them costs one system call for all that sleep.
+/// Sleepers of several events on one futex word, each with a bit of its own.
+/// The kernel wakes the threads of one call one after another, at a few
+/// microseconds each, so the wake-ups fan out instead: the bits to wake are
+/// posted, and the waker and every thread it has woken take bits from them
+/// and wake one thread each, until none is left.
 class WakeGroup {
 public:
-    /// Wakes the sleepers whose bits are in `bits` (nothing when 0).
+    /// Wakes the sleepers whose bits are in `bits` (nothing when 0), with
+    /// the help of those that wake before all are done.
     void wake(uint32_t bits);
+    /// Wakes posted sleepers until none is left; a thread that has just been
+    /// woken calls it before it goes on with its own work.
+    void help();
 
 private:
     friend class Event;
     std::atomic<uint32_t> m_epoch{0};
+    // Bits posted and not yet taken by a waker.
+    alignas(64) std::atomic<uint32_t> m_pending{0};
 };
 
 /// A Windows-style event: manual-reset (stays signalled) or auto-reset (one
