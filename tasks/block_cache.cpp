@@ -42,13 +42,6 @@ void deleteChain(Node* first, std::size_t bytes) noexcept
     }
 }
 
-Node* lastOf(Node* first) noexcept
-{
-    while (first->next)
-        first = first->next;
-    return first;
-}
-
 // Puts the chain first..last on the shared list, or frees it when the list is full.
 void pushShared(std::size_t cls, Node* first, Node* last, uint32_t n) noexcept
 {
@@ -66,23 +59,39 @@ void pushShared(std::size_t cls, Node* first, Node* last, uint32_t n) noexcept
     shared.count.fetch_add(n, std::memory_order_relaxed);
 }
 
-// The blocks a thread holds: its own frees and what it took from the shared
-// list. Trivially destructible, so that it stays usable after the thread's
-// flush below has run (a task freed by a later destructor of the same thread).
+// The blocks a thread holds: its own frees, whose end it knows, and apart
+// from them a chain taken from the shared list, whose end it does not: that
+// chain can be thousands of blocks last written by other threads, and
+// walking it to append a free would miss the cache at every step. Trivially
+// destructible, so that it stays usable after the thread's flush below has
+// run (a task freed by a later destructor of the same thread).
 struct LocalLists {
-    Node* head[kClasses];
-    Node* tail[kClasses];
+    Node* freedHead[kClasses];
+    Node* freedTail[kClasses];
     uint32_t freed[kClasses];
+    Node* taken[kClasses];
     bool finished;
 
-    void flush(std::size_t cls) noexcept
+    // Hands the thread's own frees to the shared list, in one step.
+    void flushFreed(std::size_t cls) noexcept
     {
-        if (head[cls] && !tail[cls])
-            tail[cls] = lastOf(head[cls]);
-        if (head[cls])
-            pushShared(cls, head[cls], tail[cls], freed[cls]);
-        head[cls] = tail[cls] = nullptr;
+        if (freedHead[cls])
+            pushShared(cls, freedHead[cls], freedTail[cls], freed[cls]);
+        freedHead[cls] = freedTail[cls] = nullptr;
         freed[cls] = 0;
+    }
+    // Everything, when the thread ends.
+    void flushAll(std::size_t cls) noexcept
+    {
+        flushFreed(cls);
+        if (Node* chain = taken[cls]) {
+            uint32_t n = 1;
+            Node* last = chain;
+            for (; last->next; last = last->next)
+                ++n;
+            pushShared(cls, chain, last, n);
+        }
+        taken[cls] = nullptr;
     }
 };
 
@@ -94,7 +103,7 @@ struct LocalFlush {
     ~LocalFlush()
     {
         for (std::size_t cls = 0; cls < kClasses; ++cls)
-            t_local.flush(cls);
+            t_local.flushAll(cls);
         t_local.finished = true;
     }
 };
@@ -120,7 +129,15 @@ void* allocateBlock(std::size_t size)
     if (!lists)
         return ::operator new((cls + 1) * kGranule);
     LocalLists& local = *lists;
-    Node* block = local.head[cls];
+    // The thread's own last frees first: they are the likeliest in its cache.
+    if (Node* block = local.freedHead[cls]) {
+        local.freedHead[cls] = block->next;
+        if (!block->next)
+            local.freedTail[cls] = nullptr;
+        --local.freed[cls];
+        return block;
+    }
+    Node* block = local.taken[cls];
     if (!block) {
         SharedList& shared = g_shared[cls];
         if (shared.head.load(std::memory_order_relaxed)) {
@@ -129,13 +146,8 @@ void* allocateBlock(std::size_t size)
         }
         if (!block)
             return ::operator new((cls + 1) * kGranule);
-        // The end of a taken chain is looked for only when a free or the
-        // flush needs it.
-        local.tail[cls] = nullptr;
     }
-    local.head[cls] = block->next;
-    if (!local.head[cls])
-        local.tail[cls] = nullptr;
+    local.taken[cls] = block->next;
     return block;
 }
 
@@ -155,16 +167,12 @@ void freeBlock(void* block, std::size_t size) noexcept
     }
     LocalLists& local = *lists;
     Node* node = static_cast<Node*>(block);
-    node->next = local.head[cls];
-    if (!local.head[cls]) {
-        local.tail[cls] = node;
-    } else if (!local.tail[cls]) {
-        // The list holds a chain taken from the shared list: find its end once.
-        local.tail[cls] = lastOf(local.head[cls]);
-    }
-    local.head[cls] = node;
+    node->next = local.freedHead[cls];
+    if (!local.freedHead[cls])
+        local.freedTail[cls] = node;
+    local.freedHead[cls] = node;
     if (++local.freed[cls] >= kFlushAfter)
-        local.flush(cls);
+        local.flushFreed(cls);
 }
 
 } // namespace zel::tasks::detail
