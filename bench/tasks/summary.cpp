@@ -81,7 +81,7 @@ void SummaryReporter::printSummary(int workers, int callerCpu) const
                     "first runs at %.1f us, last at %.1f us\n",
                     "waking sleeping threads (median)", w.threads, w.wakerUs,
                     w.threads > 0 ? w.wakerUs / w.threads : 0.0, w.firstUs, w.lastUs);
-        for (const char* tree : {"tree2", "tree4"}) {
+        for (const char* tree : {"tree2", "tree4", "shared"}) {
             if (!wake->second.count(tree))
                 continue;
             const Result& t = wake->second.at(tree);

@@ -4,7 +4,9 @@
 // workers sleep on one futex word; the benchmark's thread, on its own
 // processor, wakes them all with one call and records how long that call
 // takes it and when the first and the last thread run. The tree forms wake
-// two or four threads, each of which wakes two or four more as it runs.
+// two or four threads, each of which wakes two or four more as it runs; the
+// shared form is the pool's: the benchmark's thread and every thread woken
+// so far wake the ones still posted, one each at a time.
 
 #include "bench/tasks/wakeup.h"
 
@@ -50,9 +52,16 @@ struct alignas(64) Word {
 // them all with one call. fanout f: each thread sleeps on its own word; the
 // benchmark's thread wakes threads 0 to f - 1, and thread i, once it runs,
 // wakes threads (i + 1) f to (i + 1) f + f - 1: the wake-ups form a tree.
+// fanout kShared, the pool's form: each thread sleeps on its own word, the
+// benchmark's thread posts all of them as still to wake, and it and every
+// thread that runs take the next one from the posted set and wake it, until
+// none is left.
+constexpr int kShared = -1;
+
 void WakeUp(benchmark::State& state, int fanout)
 {
-    const int n = workerCount();
+    // The posted set is one 64-bit word.
+    const int n = fanout == kShared ? std::min(workerCount(), 64) : workerCount();
     std::vector<Word> words(static_cast<size_t>(n));
     std::atomic<bool> stop{false};
     std::atomic<int> ran{0};
@@ -61,6 +70,15 @@ void WakeUp(benchmark::State& state, int fanout)
     auto wakeOne = [&](int i) {
         wordOf(i).fetch_add(1, std::memory_order_release);
         futexWake(wordOf(i), INT_MAX);
+    };
+    std::atomic<uint64_t> posted{0};
+    auto wakePosted = [&] {
+        for (uint64_t p = posted.load(std::memory_order_acquire); p != 0;
+             p = posted.load(std::memory_order_acquire)) {
+            const uint64_t bit = p & (~p + 1);
+            if (posted.fetch_and(~bit, std::memory_order_acq_rel) & bit)
+                wakeOne(__builtin_ctzll(bit));
+        }
     };
     std::vector<std::thread> sleepers;
     for (int i = 0; i < n; ++i) {
@@ -71,6 +89,8 @@ void WakeUp(benchmark::State& state, int fanout)
                     futexWait(wordOf(i), seen, kInfinite);
                 seen = wordOf(i).load(std::memory_order_acquire);
                 stamps[size_t(i)].store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+                if (fanout == kShared)
+                    wakePosted();
                 for (int c = (i + 1) * fanout; fanout > 0 && c < (i + 2) * fanout && c < n; ++c)
                     wakeOne(c);
                 ran.fetch_add(1, std::memory_order_release);
@@ -90,7 +110,11 @@ void WakeUp(benchmark::State& state, int fanout)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ran.store(0, std::memory_order_relaxed);
             const auto start = Clock::now();
-            for (int i = 0; i < std::max(1, std::min(fanout, n)); ++i)
+            if (fanout == kShared) {
+                posted.store(n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1, std::memory_order_release);
+                wakePosted();
+            }
+            for (int i = 0; i < std::max(fanout == kShared ? 0 : 1, std::min(fanout, n)); ++i)
                 wakeOne(i);
             const auto woken = Clock::now();
             while (ran.load(std::memory_order_acquire) < n)
@@ -123,7 +147,7 @@ void WakeUp(benchmark::State& state, int fanout)
 void registerWakeUp()
 {
     for (const auto& [name, fanout] : {std::pair{"WakeUp/futex", 0}, std::pair{"WakeUp/tree2", 2},
-                                       std::pair{"WakeUp/tree4", 4}})
+                                       std::pair{"WakeUp/tree4", 4}, std::pair{"WakeUp/shared", kShared}})
         benchmark::RegisterBenchmark(name, [fanout](benchmark::State& s) { WakeUp(s, fanout); })
             ->UseManualTime()
             ->Iterations(50)
