@@ -9,10 +9,7 @@ namespace zel::audio {
 
 TAudioFilterFactory *AudioFilterFactory = nullptr;
 
-TAudioFilterBase::TAudioFilterBase()
-    : FParameters(new framework::TStringList(this))
-{
-}
+TAudioFilterBase::TAudioFilterBase() : FParameters(new framework::TStringList(this)) {}
 
 TAudioFilterBase::~TAudioFilterBase()
 {
@@ -37,9 +34,7 @@ bool TAudioFilterBase::Init(TAudioProcessor *processor)
     return true;
 }
 
-void TAudioFilterBase::Flush(QObject *)
-{
-}
+void TAudioFilterBase::Flush(QObject *) {}
 
 framework::TStrings *TAudioFilterBase::Parameters()
 {

@@ -11,10 +11,7 @@ namespace zel::audio {
 using framework::TCollectionItem;
 using framework::TCollectionNotification;
 
-TAudioChannelBase::TAudioChannelBase(framework::TCollection *Collection)
-    : TCollectionItem(Collection)
-{
-}
+TAudioChannelBase::TAudioChannelBase(framework::TCollection *Collection) : TCollectionItem(Collection) {}
 
 TAudioChannelBase::~TAudioChannelBase() = default;
 

@@ -126,8 +126,6 @@ void TAudioIO::OGG_Reorder()
     Sort(byOggRank);
 }
 
-void TAudioIO::DTS_Reorder()
-{
-}
+void TAudioIO::DTS_Reorder() {}
 
 } // namespace zel::audio

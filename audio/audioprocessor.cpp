@@ -5,9 +5,7 @@
 namespace zel::audio {
 
 TAudioProcessor::TAudioProcessor(framework::TCollection *Collection)
-    : TCollectionItem(Collection)
-    , FAudio_Out(new TAudioIO(this))
-    , FAudio_In(new TAudioIO(this))
+    : TCollectionItem(Collection), FAudio_Out(new TAudioIO(this)), FAudio_In(new TAudioIO(this))
 {
     FAudio_In->SetPostData({[this](QObject *Sender, TAudioIO *) { DoFilter(Sender); }});
 }

@@ -6,17 +6,21 @@
 
 namespace zel::audio {
 
+// clang-format off
 const char *const ChannelNames[kChannelDefinitions] = {
     "front left", "front right", "front center", "low frequency", "back left", "back right",
     "front left of center", "front right of center", "back center", "side left", "side right", "top center",
     "top front left", "top front center", "top front right", "top back left", "top back center",
     "top back right", "", "", "", "", "", "", "", "", "", "", "", "stereo downmix left",
     "stereo downmix right"};
+// clang-format on
 
 const std::uint32_t ChannelMaskBits[kChannelDefinitions] = {
-    0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000,
-    0x8000, 0x10000, 0x20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20000000, 0x40000000};
+    0x1,   0x2,    0x4,    0x8,    0x10,   0x20,    0x40,    0x80,       0x100,     0x200, 0x400,
+    0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000, 0x20000, 0,          0,         0,     0,
+    0,     0,      0,      0,      0,      0,       0,       0x20000000, 0x40000000};
 
+// clang-format off
 const std::uint8_t AC3ChannelRank[kChannelDefinitions] = {
     1, 2, 3, 4, 7, 9, 10, 11, 8, 5, 6, 15, 12, 14, 13, 16, 18, 17,
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 19, 20};
@@ -24,6 +28,7 @@ const std::uint8_t AC3ChannelRank[kChannelDefinitions] = {
 const std::uint8_t OGGChannelRank[kChannelDefinitions] = {
     1, 3, 2, 6, 7, 9, 10, 11, 8, 4, 5, 12, 13, 15, 14, 16, 18, 17,
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 19, 20};
+// clang-format on
 
 namespace {
 
@@ -100,8 +105,7 @@ TPair stereoPair(std::uint8_t d)
 
 } // namespace
 
-std::vector<double> DownmixMatrix(const std::uint8_t *definitions, int count, EDownmixTarget target,
-                                  bool normalise)
+std::vector<double> DownmixMatrix(const std::uint8_t *definitions, int count, EDownmixTarget target, bool normalise)
 {
     const int outputs = target == EDownmixTarget::Stereo ? 2 : 1;
     std::vector<double> m(static_cast<std::size_t>(outputs) * count, 0.0);

@@ -68,7 +68,6 @@ enum class EDownmixTarget : std::uint8_t { Stereo, Mono };
 /// C 1, surrounds 0.5). Positions the recommendation does not name follow
 /// their nearest neighbour (see README.md). With `normalise`, every row is
 /// scaled down so that no row's absolute coefficients sum above 1.
-std::vector<double> DownmixMatrix(const std::uint8_t *definitions, int count, EDownmixTarget target,
-                                  bool normalise);
+std::vector<double> DownmixMatrix(const std::uint8_t *definitions, int count, EDownmixTarget target, bool normalise);
 
 } // namespace zel::audio

@@ -7,8 +7,8 @@ std::vector<TChannelRef> channelRefs(const TAudioIO *io, int first)
     std::vector<TChannelRef> refs;
     for (int i = 0; i < io->ChannelCount(); ++i) {
         const TAudioChannelBase *ch = io->Channels(i);
-        refs.push_back({ch->sample_buffer() + static_cast<std::ptrdiff_t>(first) * ch->sample_offset(),
-                        ch->sample_offset()});
+        refs.push_back(
+            {ch->sample_buffer() + static_cast<std::ptrdiff_t>(first) * ch->sample_offset(), ch->sample_offset()});
     }
     return refs;
 }

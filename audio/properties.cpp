@@ -41,8 +41,7 @@ QString valueText(const QObject *object, const TPropInfo &p)
         if (const auto v = GetOrdProp(object, p))
             return SetToString(p, *v, false);
         return {};
-    default:
-        return isStringKind(p.Kind()) ? GetStrProp(object, p) : QString();
+    default: return isStringKind(p.Kind()) ? GetStrProp(object, p) : QString();
     }
 }
 
@@ -98,9 +97,7 @@ bool setFromText(QObject *object, const TPropInfo &p, const QString &text)
 } // namespace
 
 EAssertionFailed::EAssertionFailed(const std::string &message, const char *file, int line)
-    : std::logic_error(message + " (" + file + ", line " + std::to_string(line) + ")")
-    , m_file(file)
-    , m_line(line)
+    : std::logic_error(message + " (" + file + ", line " + std::to_string(line) + ")"), m_file(file), m_line(line)
 {
 }
 

@@ -45,8 +45,7 @@ const TSampleKernels &ActiveSampleKernels()
     return *active;
 }
 
-void ApplyGain(ESampleType type, const TChannelRef *channels, int count, std::size_t frames, float gain,
-               EGainLaw law)
+void ApplyGain(ESampleType type, const TChannelRef *channels, int count, std::size_t frames, float gain, EGainLaw law)
 {
     ApplyGain(ActiveSampleKernels(), type, channels, count, frames, gain, law);
 }

@@ -78,8 +78,7 @@ void f32ToS24Row(const float *src, std::uint8_t *dst, std::size_t n)
     // store (or the tail) overwrites; stop while 16 bytes remain.
     for (; n - i >= 12 && i + 8 <= n; i += 8) {
         const __m256i v = toInt(_mm256_loadu_ps(src + i), scale, lo, hi);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 3 * i),
-                         _mm_shuffle_epi8(_mm256_castsi256_si128(v), order));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 3 * i), _mm_shuffle_epi8(_mm256_castsi256_si128(v), order));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 3 * i + 12),
                          _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), order));
     }
@@ -95,8 +94,10 @@ void gainS16Row(std::uint8_t *x, std::size_t n, float gain)
     for (; i + 16 <= n; i += 16) {
         auto *p = reinterpret_cast<__m256i *>(x + 2 * i);
         const __m256i v = _mm256_loadu_si256(p);
-        const __m256 a = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v))), k), g);
-        const __m256 b = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1))), k), g);
+        const __m256 a =
+            _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v))), k), g);
+        const __m256 b = _mm256_mul_ps(
+            _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1))), k), g);
         // packs works per lane; the permute puts the eight words of each half back in order.
         const __m256i packed = _mm256_packs_epi32(toInt(a, scale, lo, hi), toInt(b, scale, lo, hi));
         _mm256_storeu_si256(p, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
@@ -215,9 +216,11 @@ void mixInterleavedRow(const float *src, float *dst, std::size_t n, const TMixPl
     mixInterleavedPlain(src + f * 6, dst + f * plan.outCount, n - f, plan);
 }
 
+// clang-format off
 constexpr TSampleKernels kAvx2{"avx2",      s16ToF32Row, s24ToF32Row,  f32ToS16Row,
                                f32ToS24Row, scaleRow,    clampRow,     softLimitRow,
                                mixRow,      gainS16Row,  mixInterleavedRow};
+// clang-format on
 
 } // namespace
 

@@ -63,9 +63,11 @@ void mixRow(const float *const *planes, const float *coeffs, int count, float *o
         out[i] = mixOne(planes, coeffs, count, i);
 }
 
+// clang-format off
 constexpr TSampleKernels kPlain{"plain",  s16ToF32Row, s24ToF32Row,  f32ToS16Row,
                                 f32ToS24Row, scaleRow, clampRow, softLimitRow,
                                 mixRow,      gainS16Row,  mixInterleavedPlain};
+// clang-format on
 
 } // namespace
 

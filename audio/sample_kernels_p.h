@@ -20,8 +20,14 @@ constexpr float kSoftSlope = 2.0f; // 1 / (1 - knee)
 // which the vector min turns into the cap) come out as full scale.
 constexpr float kSoftCap = 1e30f;
 
-inline float vmax(float a, float b) { return a > b ? a : b; }
-inline float vmin(float a, float b) { return a < b ? a : b; }
+inline float vmax(float a, float b)
+{
+    return a > b ? a : b;
+}
+inline float vmin(float a, float b)
+{
+    return a < b ? a : b;
+}
 
 inline float s16ToF32(const std::uint8_t *p)
 {
@@ -58,7 +64,10 @@ inline void gainS16(std::uint8_t *p, float gain)
     f32ToS16(s16ToF32(p) * gain, p);
 }
 
-inline float clampUnit(float v) { return vmin(vmax(v, -1.0f), 1.0f); }
+inline float clampUnit(float v)
+{
+    return vmin(vmax(v, -1.0f), 1.0f);
+}
 
 inline float softLimit(float v)
 {

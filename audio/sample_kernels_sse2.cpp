@@ -191,9 +191,11 @@ void mixInterleavedRow(const float *src, float *dst, std::size_t n, const TMixPl
     mixInterleavedPlain(src + f * 6, dst + f * plan.outCount, n - f, plan);
 }
 
+// clang-format off
 constexpr TSampleKernels kSse2{"sse2",      s16ToF32Row, s24ToF32Row,  f32ToS16Row,
                                f32ToS24Row, scaleRow,    clampRow,     softLimitRow,
                                mixRow,      gainS16Row,  mixInterleavedRow};
+// clang-format on
 
 } // namespace
 

@@ -87,8 +87,8 @@ void loadChannel(const TSampleKernels &k, ESampleType t, const std::uint8_t *dat
         dst[i] = oneToF32(t, p + static_cast<std::ptrdiff_t>(i) * stride);
 }
 
-void storeChannel(const TSampleKernels &k, ESampleType t, const float *src, std::uint8_t *data,
-                  std::ptrdiff_t stride, std::size_t first, std::size_t n)
+void storeChannel(const TSampleKernels &k, ESampleType t, const float *src, std::uint8_t *data, std::ptrdiff_t stride,
+                  std::size_t first, std::size_t n)
 {
     const int size = SampleTypeSize(t);
     std::uint8_t *p = data + static_cast<std::ptrdiff_t>(first) * stride;
@@ -111,8 +111,8 @@ void limit(const TSampleKernels &k, ESampleType t, float *x, std::size_t n, floa
 
 } // namespace
 
-void ApplyGain(const TSampleKernels &k, ESampleType type, const TChannelRef *channels, int count,
-               std::size_t frames, float gain, EGainLaw law)
+void ApplyGain(const TSampleKernels &k, ESampleType type, const TChannelRef *channels, int count, std::size_t frames,
+               float gain, EGainLaw law)
 {
     if (count < 1 || frames == 0)
         return;
@@ -152,8 +152,7 @@ void ApplyGain(const TSampleKernels &k, ESampleType type, const TChannelRef *cha
 }
 
 void MixChannels(const TSampleKernels &k, ESampleType inType, const TConstChannelRef *in, int inCount,
-                 ESampleType outType, const TChannelRef *out, int outCount, const float *matrix,
-                 std::size_t frames)
+                 ESampleType outType, const TChannelRef *out, int outCount, const float *matrix, std::size_t frames)
 {
     if (inCount < 1 || outCount < 1 || inCount > kMaxMixChannels || outCount > kMaxMixChannels || frames == 0)
         return;

@@ -43,8 +43,7 @@ struct TSampleKernels;
 
 /// Multiplies `frames` samples of each channel by `gain` (linear) in place,
 /// then limits them by `law`.
-void ApplyGain(ESampleType type, const TChannelRef *channels, int count, std::size_t frames, float gain,
-               EGainLaw law);
+void ApplyGain(ESampleType type, const TChannelRef *channels, int count, std::size_t frames, float gain, EGainLaw law);
 void ApplyGain(const TSampleKernels &kernels, ESampleType type, const TChannelRef *channels, int count,
                std::size_t frames, float gain, EGainLaw law);
 
@@ -55,8 +54,7 @@ void ApplyGain(const TSampleKernels &kernels, ESampleType type, const TChannelRe
 void MixChannels(ESampleType inType, const TConstChannelRef *in, int inCount, ESampleType outType,
                  const TChannelRef *out, int outCount, const float *matrix, std::size_t frames);
 void MixChannels(const TSampleKernels &kernels, ESampleType inType, const TConstChannelRef *in, int inCount,
-                 ESampleType outType, const TChannelRef *out, int outCount, const float *matrix,
-                 std::size_t frames);
+                 ESampleType outType, const TChannelRef *out, int outCount, const float *matrix, std::size_t frames);
 
 /// The most channels one mix or gain call takes.
 constexpr int kMaxMixChannels = 32;

@@ -34,8 +34,7 @@ bool TMemorySource::Skip(std::uint64_t n)
     return true;
 }
 
-TFileSource::TFileSource(std::FILE *file)
-    : m_file(file)
+TFileSource::TFileSource(std::FILE *file) : m_file(file)
 {
     const long at = std::ftell(file);
     if (at >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
@@ -64,7 +63,10 @@ bool TFileSource::Skip(std::uint64_t n)
 
 namespace {
 
-std::uint16_t le16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const std::uint8_t *p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t le32(const std::uint8_t *p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -123,8 +125,8 @@ bool parseFormat(const std::uint8_t *f, std::uint32_t size, TWavFormat &fmt, std
         }
     }
     if (channels == 0 || channels > kMaxWavChannels) {
-        error = "channel count " + std::to_string(channels) + " is not between 1 and " +
-                std::to_string(kMaxWavChannels);
+        error =
+            "channel count " + std::to_string(channels) + " is not between 1 and " + std::to_string(kMaxWavChannels);
         return false;
     }
     fmt.channels = channels;
@@ -143,8 +145,8 @@ bool parseFormat(const std::uint8_t *f, std::uint32_t size, TWavFormat &fmt, std
         return false;
     }
     if (fmt.blockAlign != channels * SampleTypeSize(fmt.type)) {
-        error = "block alignment " + std::to_string(fmt.blockAlign) + " does not match " +
-                std::to_string(channels) + " channels of " + std::to_string(bits) + "-bit samples";
+        error = "block alignment " + std::to_string(fmt.blockAlign) + " does not match " + std::to_string(channels) +
+                " channels of " + std::to_string(bits) + "-bit samples";
         return false;
     }
     if (fmt.sampleRate == 0) {

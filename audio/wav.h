@@ -35,11 +35,7 @@ public:
 class TMemorySource final : public TByteSource
 {
 public:
-    TMemorySource(const void *data, std::size_t size)
-        : m_data(static_cast<const std::uint8_t *>(data))
-        , m_size(size)
-    {
-    }
+    TMemorySource(const void *data, std::size_t size) : m_data(static_cast<const std::uint8_t *>(data)), m_size(size) {}
     std::size_t Read(void *dst, std::size_t n) override;
     bool Skip(std::uint64_t n) override;
     std::uint64_t Remaining() const override { return m_size - m_at; }

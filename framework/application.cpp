@@ -16,9 +16,7 @@ namespace zel::framework {
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication()
-    : TComponent(nullptr)
-    , m_hintTimer(new QTimer(this))
+TApplication::TApplication() : TComponent(nullptr), m_hintTimer(new QTimer(this))
 {
     Q_ASSERT_X(QCoreApplication::instance(), "TApplication", "a QApplication must exist first");
     Application = this;
@@ -59,9 +57,7 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::Initialize()
-{
-}
+void TApplication::Initialize() {}
 
 int TApplication::Run()
 {

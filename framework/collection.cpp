@@ -51,17 +51,9 @@ void TCollectionItem::Changed(bool AllItems)
         m_collection->itemChanged(AllItems ? nullptr : this);
 }
 
-TCollection::TCollection(QObject *Owner, ItemFactory factory)
-    : QObject(Owner)
-    , m_factory(std::move(factory))
-{
-}
+TCollection::TCollection(QObject *Owner, ItemFactory factory) : QObject(Owner), m_factory(std::move(factory)) {}
 
-TCollection::TCollection(QObject *Owner, const QMetaObject *ItemClass)
-    : QObject(Owner)
-    , m_itemClass(ItemClass)
-{
-}
+TCollection::TCollection(QObject *Owner, const QMetaObject *ItemClass) : QObject(Owner), m_itemClass(ItemClass) {}
 
 TCollection::~TCollection()
 {

@@ -87,7 +87,10 @@ public:
     /// Frees every item, last first.
     void Clear();
     TCollectionItem *FindItemID(int id) const;
-    int IndexOf(const TCollectionItem *item) const { return static_cast<int>(m_items.indexOf(const_cast<TCollectionItem *>(item))); }
+    int IndexOf(const TCollectionItem *item) const
+    {
+        return static_cast<int>(m_items.indexOf(const_cast<TCollectionItem *>(item)));
+    }
 
     void BeginUpdate();
     void EndUpdate();

@@ -461,8 +461,7 @@ bool TControl::eventFilter(QObject *watched, QEvent *event)
             DblClick();
         }
         if (self)
-            MouseDown(buttonOf(me->button()),
-                      shiftStateOf(me->modifiers(), me->buttons()) | ssDouble, p.x(), p.y());
+            MouseDown(buttonOf(me->button()), shiftStateOf(me->modifiers(), me->buttons()) | ssDouble, p.x(), p.y());
         break;
     }
     case QEvent::MouseButtonRelease: {

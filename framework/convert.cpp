@@ -31,7 +31,7 @@ TFormatSettings &FormatSettings()
             const bool before = pos.startsWith(symbol);
             const bool spaced = before ? pos.mid(symbol.size(), 1).trimmed().isEmpty()
                                        : pos.left(pos.size() - symbol.size()).endsWith(u' ')
-                        || pos.left(pos.size() - symbol.size()).endsWith(QChar(0xA0));
+                                             || pos.left(pos.size() - symbol.size()).endsWith(QChar(0xA0));
             s.CurrencyFormat = (before ? 0 : 1) + (spaced ? 2 : 0);
             if (neg.startsWith(u'('))
                 s.NegCurrFormat = before ? (spaced ? 14 : 0) : (spaced ? 15 : 4);
@@ -79,7 +79,8 @@ std::optional<std::int64_t> parseDecimal(const QString &text, std::int64_t min, 
 
 std::optional<std::int32_t> TryStrToInt(const QString &text)
 {
-    const auto v = parseDecimal(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    const auto v =
+        parseDecimal(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     if (!v)
         return std::nullopt;
     return static_cast<std::int32_t>(*v);

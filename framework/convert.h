@@ -15,7 +15,8 @@ namespace zel::framework {
 
 /// The formatting settings in force (the user's decimal separator).
 /// Starts from the system locale; tests may change it.
-struct TFormatSettings {
+struct TFormatSettings
+{
     QChar DecimalSeparator = QLatin1Char('.');
     QChar ThousandSeparator = QLatin1Char(',');
     /// The currency symbol and where it goes: CurrencyFormat 0 "$1",

@@ -11,7 +11,8 @@
 
 namespace zel::framework::detail {
 
-struct Decimal {
+struct Decimal
+{
     bool negative = false;
     /// Significant digits without leading or trailing zeros; empty for zero.
     std::string digits;

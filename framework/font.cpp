@@ -15,10 +15,7 @@ int mulDiv(int a, int b, int c)
 
 } // namespace
 
-TFont::TFont(QObject *parent)
-    : QObject(parent)
-{
-}
+TFont::TFont(QObject *parent) : QObject(parent) {}
 
 void TFont::change()
 {
@@ -96,8 +93,8 @@ void TFont::Assign(const TFont *source)
 bool TFont::equals(const TFont &o) const
 {
     return m_charset == o.m_charset && m_color == o.m_color && m_height == o.m_height && m_name == o.m_name
-        && m_orientation == o.m_orientation && m_pitch == o.m_pitch && m_style == o.m_style
-        && m_quality == o.m_quality;
+           && m_orientation == o.m_orientation && m_pitch == o.m_pitch && m_style == o.m_style
+           && m_quality == o.m_quality;
 }
 
 QFont TFont::toQFont() const

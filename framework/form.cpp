@@ -8,8 +8,7 @@
 
 namespace zel::framework {
 
-TForm::TForm(TComponent *AOwner, QWidget *widget)
-    : TControl(AOwner, widget ? widget : new QWidget(nullptr, Qt::Window))
+TForm::TForm(TComponent *AOwner, QWidget *widget) : TControl(AOwner, widget ? widget : new QWidget(nullptr, Qt::Window))
 {
     this->widget()->setWindowFlag(Qt::Window, true);
     SetVisible(false);

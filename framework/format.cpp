@@ -172,11 +172,7 @@ QString withMinDigits(QString digits, int precision)
 class Formatter
 {
 public:
-    Formatter(const QString &fmt, const TVarRecs &args)
-        : m_fmt(fmt)
-        , m_args(args)
-    {
-    }
+    Formatter(const QString &fmt, const TVarRecs &args) : m_fmt(fmt), m_args(args) {}
 
     QString run()
     {

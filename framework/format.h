@@ -34,11 +34,7 @@ namespace zel::framework {
 class EConvertError : public std::runtime_error
 {
 public:
-    explicit EConvertError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
+    explicit EConvertError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

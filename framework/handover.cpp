@@ -15,7 +15,8 @@ namespace zel::framework {
 
 namespace {
 
-struct Request {
+struct Request
+{
     std::function<void()> fn;
     bool done = false;
     bool ran = false;
@@ -24,7 +25,8 @@ struct Request {
 
 // The main thread's inbox. Requests stay owned by the waiting worker; the
 // inbox only points at them.
-struct Inbox {
+struct Inbox
+{
     std::mutex mutex;
     std::condition_variable doneCv;
     std::condition_variable postedCv;
@@ -41,7 +43,8 @@ Inbox &inbox()
 void wakeMainThread()
 {
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
 }
 
 void runRequest(Request *r)
@@ -143,8 +146,7 @@ void detail::reopenSynchronize()
     inbox().closed = false;
 }
 
-TThread::TThread(bool CreateSuspended)
-    : m_alive(std::make_shared<std::atomic<bool>>(true))
+TThread::TThread(bool CreateSuspended) : m_alive(std::make_shared<std::atomic<bool>>(true))
 {
     if (!CreateSuspended)
         Start();

@@ -5,10 +5,7 @@
 
 namespace zel::framework {
 
-TPngImageList::TPngImageList(TComponent *AOwner)
-    : TComponent(AOwner)
-{
-}
+TPngImageList::TPngImageList(TComponent *AOwner) : TComponent(AOwner) {}
 
 void TPngImageList::SetWidth(int value)
 {

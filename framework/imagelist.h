@@ -70,7 +70,8 @@ signals:
     void changed();
 
 private:
-    struct Item {
+    struct Item
+    {
         QString name;
         TPicture picture;
     };

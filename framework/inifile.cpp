@@ -10,7 +10,8 @@ namespace zel::framework {
 QString decodeUtf16Le(const QByteArray &bytes)
 {
     qsizetype start = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
+        && static_cast<unsigned char>(bytes[1]) == 0xFE)
         start = 2;
     const qsizetype units = (bytes.size() - start) / 2;
     QString text(units, Qt::Uninitialized);
@@ -35,8 +36,7 @@ QByteArray encodeUtf16Le(const QString &text)
     return bytes;
 }
 
-TIniFile::TIniFile(const QString &fileName)
-    : m_fileName(fileName)
+TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
 {
     QFile f(fileName);
     if (f.open(QIODevice::ReadOnly)) {

@@ -83,12 +83,14 @@ public:
     void Clear();
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QString key;
         QString value;
         bool hasValue = true;
     };
-    struct Section {
+    struct Section
+    {
         QString name;
         QList<Entry> entries;
     };

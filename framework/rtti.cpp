@@ -15,7 +15,8 @@ using detail::isSingleBit;
 
 namespace {
 
-struct MethodTypes {
+struct MethodTypes
+{
     QMutex mutex;
     QList<int> ids = {QMetaType::fromType<TNotifyEvent>().id(), QMetaType::fromType<TMouseEvent>().id(),
                       QMetaType::fromType<TMouseMoveEvent>().id(), QMetaType::fromType<TCloseEvent>().id()};
@@ -150,7 +151,8 @@ static QList<TPropInfo> buildPropList(const QMetaObject *meta)
         // A subclass that declares a property again replaces the inherited
         // one in its place, so each name is listed once.
         auto same = std::find_if(list.begin(), list.end(), [&](const TPropInfo &known) {
-            return QLatin1String(known.metaProperty().name()).compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0;
+            return QLatin1String(known.metaProperty().name()).compare(QLatin1String(p.name()), Qt::CaseInsensitive)
+                   == 0;
         });
         if (same != list.end())
             *same = TPropInfo(p, same->Position());

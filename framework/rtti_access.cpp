@@ -23,7 +23,8 @@ namespace {
 
 // The value range of an ordinal meta-type; the enumeration and set checks
 // are done against their names instead.
-struct Range {
+struct Range
+{
     std::int64_t min;
     std::int64_t max;
 };

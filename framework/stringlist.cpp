@@ -26,10 +26,7 @@ QString quoted(const QString &s, QChar quote)
 
 } // namespace
 
-TStrings::TStrings(QObject *parent)
-    : QObject(parent)
-{
-}
+TStrings::TStrings(QObject *parent) : QObject(parent) {}
 
 TStrings::~TStrings()
 {

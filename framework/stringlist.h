@@ -137,7 +137,8 @@ protected:
     virtual void Changed();
 
 private:
-    struct Item {
+    struct Item
+    {
         QString text;
         QObject *object = nullptr;
     };
@@ -167,10 +168,7 @@ class TStringList : public TStrings
     Q_OBJECT
 
 public:
-    explicit TStringList(QObject *parent = nullptr)
-        : TStrings(parent)
-    {
-    }
+    explicit TStringList(QObject *parent = nullptr) : TStrings(parent) {}
 };
 
 } // namespace zel::framework

@@ -4,8 +4,7 @@
 
 namespace zel::framework {
 
-TTimer::TTimer(TComponent *AOwner)
-    : TComponent(AOwner)
+TTimer::TTimer(TComponent *AOwner) : TComponent(AOwner)
 {
     connect(&m_timer, &QTimer::timeout, this, [this] {
         // The handler may free this timer or replace itself: call a copy.
@@ -43,7 +42,8 @@ void TTimer::connectNotify(const QMetaMethod &signal)
 {
     TComponent::connectNotify(signal);
     if (signal == QMetaMethod::fromSignal(&TTimer::timeout))
-        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 void TTimer::update()

@@ -84,7 +84,8 @@ constexpr TCursor crSizeAll = -22;
 Qt::CursorShape CursorToShape(TCursor cursor);
 
 /// An event handler "procedure(Sender)". Empty when no handler is assigned.
-struct TNotifyEvent {
+struct TNotifyEvent
+{
     std::function<void(QObject *Sender)> handler;
     explicit operator bool() const { return static_cast<bool>(handler); }
     void operator()(QObject *sender) const
@@ -95,7 +96,8 @@ struct TNotifyEvent {
 };
 
 /// A mouse button handler "procedure(Sender, Button, Shift, X, Y)".
-struct TMouseEvent {
+struct TMouseEvent
+{
     std::function<void(QObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> handler;
     explicit operator bool() const { return static_cast<bool>(handler); }
     void operator()(QObject *sender, TMouseButton button, TShiftState shift, int x, int y) const
@@ -106,7 +108,8 @@ struct TMouseEvent {
 };
 
 /// A mouse move handler "procedure(Sender, Shift, X, Y)".
-struct TMouseMoveEvent {
+struct TMouseMoveEvent
+{
     std::function<void(QObject *Sender, TShiftState Shift, int X, int Y)> handler;
     explicit operator bool() const { return static_cast<bool>(handler); }
     void operator()(QObject *sender, TShiftState shift, int x, int y) const
@@ -117,7 +120,8 @@ struct TMouseMoveEvent {
 };
 
 /// A form close handler "procedure(Sender, var Action)".
-struct TCloseEvent {
+struct TCloseEvent
+{
     std::function<void(QObject *Sender, TCloseAction &Action)> handler;
     explicit operator bool() const { return static_cast<bool>(handler); }
     void operator()(QObject *sender, TCloseAction &action) const

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reader.in_comps()->Load_original(out);
     TIniFile back;
     back.LoadFromBytes(out.ToBytes());
-    if (back.ReadInteger(QStringLiteral("Global"), QStringLiteral("Tin_code_string_count"), -1) != loc.in_code()->Count())
+    if (back.ReadInteger(QStringLiteral("Global"), QStringLiteral("Tin_code_string_count"), -1) !=
+        loc.in_code()->Count())
         std::abort();
     return 0;
 }

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Only string data can differ, when an odd byte count or a part after
         // its null cannot be held as 8-bit text; everything else must match.
         for (qsizetype i = 0; i < parsed.keys.size(); ++i) {
-            if (eight.keys[i].path != parsed.keys[i].path || eight.keys[i].values.size() != parsed.keys[i].values.size())
+            if (eight.keys[i].path != parsed.keys[i].path ||
+                eight.keys[i].values.size() != parsed.keys[i].values.size())
                 std::abort();
         }
     }

@@ -106,7 +106,8 @@ void FillRangeTables()
         else if (i > 240)
             UV_LimitedToFull[i] = 255;
         else
-            UV_LimitedToFull[i] = uint8_t(std::clamp<long double>(std::trunc((li - 128.0L) * 255.0L / 224.0L) + 128, 0, 255));
+            UV_LimitedToFull[i] =
+                uint8_t(std::clamp<long double>(std::trunc((li - 128.0L) * 255.0L / 224.0L) + 128, 0, 255));
     }
 }
 

@@ -66,9 +66,8 @@ public:
 struct TColorConverterClassInfo {
     const char* name;
     bool (*CanConvert)(EPixelFormat src, EPixelFormat dst);
-    std::unique_ptr<TColorConverterBase> (*Create)(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt,
-                                                   float brightness, float contrast, float saturation,
-                                                   TYUVStandard Standard);
+    std::unique_ptr<TColorConverterBase> (*Create)(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
+                                                   float contrast, float saturation, TYUVStandard Standard);
 };
 
 /// Class reference through which the registry calls CanConvert and Create.
@@ -79,12 +78,11 @@ using TColorConverterClass = const TColorConverterClassInfo*;
 template <class T>
 TColorConverterClass ConverterClassOf()
 {
-    static const TColorConverterClassInfo info{
-        T::kClassName, &T::CanConvert,
-        [](EPixelFormat s, EPixelFormat d, float b, float c, float sat,
-           TYUVStandard std) -> std::unique_ptr<TColorConverterBase> {
-            return std::make_unique<T>(s, d, b, c, sat, std);
-        }};
+    static const TColorConverterClassInfo info{T::kClassName, &T::CanConvert,
+                                               [](EPixelFormat s, EPixelFormat d, float b, float c, float sat,
+                                                  TYUVStandard std) -> std::unique_ptr<TColorConverterBase> {
+                                                   return std::make_unique<T>(s, d, b, c, sat, std);
+                                               }};
     return &info;
 }
 

@@ -21,10 +21,7 @@ bool g_initialised = false;
 constexpr bool bit(uint32_t word, int n) { return (word >> n) & 1u; }
 
 #ifdef ZEL_CPU_X86
-void cpuid(uint32_t leaf, uint32_t sub, uint32_t r[4])
-{
-    __cpuid_count(leaf, sub, r[0], r[1], r[2], r[3]);
-}
+void cpuid(uint32_t leaf, uint32_t sub, uint32_t r[4]) { __cpuid_count(leaf, sub, r[0], r[1], r[2], r[3]); }
 
 // The operating system must save the 256-bit registers before AVX code runs.
 bool osSavesYmm()
@@ -221,9 +218,6 @@ void InitialiseCpuInfo()
     CpuInstructionLevel = level;
 }
 
-bool CpuAllowsAvx2()
-{
-    return CpuInstructionLevel >= 5 && CpuInfo.has(SIMD_AVX2);
-}
+bool CpuAllowsAvx2() { return CpuInstructionLevel >= 5 && CpuInfo.has(SIMD_AVX2); }
 
 } // namespace zel::imaging

@@ -24,8 +24,8 @@ enum ECpuSimd : uint8_t {
 
 /// The processor record: vendor, signature, feature words and display name.
 struct TCpuInfo {
-    bool available = false;       ///< the identification instruction exists
-    char vendor[13] = {};         ///< 12 characters and a terminating zero
+    bool available = false; ///< the identification instruction exists
+    char vendor[13] = {};   ///< 12 characters and a terminating zero
     uint32_t maxLeaf = 0;
     uint32_t maxExtendedLeaf = 0;
     int family = 0;
@@ -33,14 +33,14 @@ struct TCpuInfo {
     int stepping = 0;
     int extFamily = 0;
     int extModel = 0;
-    uint32_t features1Edx = 0;    ///< standard feature words of leaf 1
+    uint32_t features1Edx = 0; ///< standard feature words of leaf 1
     uint32_t features1Ecx = 0;
-    uint32_t extFeaturesEdx = 0;  ///< extended leaf 0x80000001
+    uint32_t extFeaturesEdx = 0; ///< extended leaf 0x80000001
     uint32_t extFeaturesEcx = 0;
     bool mmx = false;
-    uint32_t simd = 0;            ///< bit set of ECpuSimd
-    char name[49] = {};           ///< display name, at most 48 characters
-    bool fdivOk = true;           ///< the floating-point division test passed
+    uint32_t simd = 0;  ///< bit set of ECpuSimd
+    char name[49] = {}; ///< display name, at most 48 characters
+    bool fdivOk = true; ///< the floating-point division test passed
 
     bool has(ECpuSimd s) const { return (simd >> s) & 1u; }
 };

@@ -21,8 +21,7 @@ namespace {
 
 inline __m256i load2(const std::int16_t* hi, const std::int16_t* lo)
 {
-    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(hi),
-                               reinterpret_cast<const __m128i*>(lo));
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(hi), reinterpret_cast<const __m128i*>(lo));
 }
 
 // Eight sums (pixels 0-3 in the low half, 4-7 in the high one) rounded,
@@ -42,8 +41,8 @@ inline void storeEight(std::uint8_t* dst, __m256i sums, __m256i round, __m128i s
 // time), eight pixels per step from pixel x on; answers where it stopped. A
 // fixed N lets the compiler keep the four sums in registers.
 template <int N>
-int manyTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f, int x,
-             __m256i round, __m128i shift)
+int manyTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f, int x, __m256i round,
+             __m128i shift)
 {
     const int n = N ? N : f.paddedTaps;
     for (; x + 8 <= dstWidth; x += 8) {
@@ -55,25 +54,22 @@ int manyTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THF
             const std::int16_t* wHi = f.paddedWeights + static_cast<std::ptrdiff_t>(x + 4 + j) * n;
             __m256i acc = _mm256_setzero_si256();
             for (int k = 0; k < n; k += 8)
-                acc = _mm256_add_epi32(acc, _mm256_madd_epi16(load2(sHi + k, sLo + k),
-                                                               load2(wHi + k, wLo + k)));
+                acc = _mm256_add_epi32(acc, _mm256_madd_epi16(load2(sHi + k, sLo + k), load2(wHi + k, wLo + k)));
             sums[j] = acc;
         }
-        const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(sums[0], sums[1]),
-                                            _mm256_unpackhi_epi32(sums[0], sums[1]));
-        const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(sums[2], sums[3]),
-                                            _mm256_unpackhi_epi32(sums[2], sums[3]));
-        const __m256i total =
-            _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+        const __m256i ab =
+            _mm256_add_epi32(_mm256_unpacklo_epi32(sums[0], sums[1]), _mm256_unpackhi_epi32(sums[0], sums[1]));
+        const __m256i cd =
+            _mm256_add_epi32(_mm256_unpacklo_epi32(sums[2], sums[3]), _mm256_unpackhi_epi32(sums[2], sums[3]));
+        const __m256i total = _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
         storeEight(dst + x, total, round, shift);
     }
     return x;
 }
 
-}  // namespace
+} // namespace
 
-void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                      const THFilterDesc& f)
+void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f)
 {
     if (!f.paddedWeights) {
         HFilterRow1_Sse2(src, dst, dstWidth, f);
@@ -86,9 +82,7 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
     if (n == 4) {
         // Pixels x, x+1 | x+4, x+5 and x+2, x+3 | x+6, x+7: four taps each
         // per 64 bits; one horizontal add gives x .. x+3 | x+4 .. x+7.
-        auto window = [&](int j) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j]));
-        };
+        auto window = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j])); };
         auto pair = [&](int j) {
             return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(window(j), window(j + 1))),
                                            _mm_unpacklo_epi64(window(j + 4), window(j + 5)), 1);
@@ -122,8 +116,11 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
 
 // Other processors never choose this kernel (MaxVectorTier() is Plain there);
 // the stand-in runs the plain routine.
-void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f) { HFilterRow1_C(src, dst, dstWidth, f); }
+void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f)
+{
+    HFilterRow1_C(src, dst, dstWidth, f);
+}
 
 #endif
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

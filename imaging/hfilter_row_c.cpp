@@ -23,7 +23,7 @@ void nearestRow(const std::uint8_t* src, std::uint8_t* dst, int dstWidth, const 
         std::memcpy(dst + C * x, src + C * map[x], C);
 }
 
-}  // namespace
+} // namespace
 
 void HFilterRow1_C(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f)
 {
@@ -46,9 +46,8 @@ void HFilterRow4_C(const std::int16_t* src, std::uint8_t* dst, int dstWidth, con
 }
 
 const TResampleOps kResampleOpsPlain = {
-    &VFilterRow_C,      &HFilterRow1_C,     &HFilterRow4_C,     &HFilterRow2_C,
-    &HFilterRow3_C,     &nearestRow<1>,     &nearestRow<2>,     &nearestRow<3>,
-    &nearestRow<4>,     {1, 1, 1},
+    &VFilterRow_C,  &HFilterRow1_C, &HFilterRow4_C, &HFilterRow2_C, &HFilterRow3_C,
+    &nearestRow<1>, &nearestRow<2>, &nearestRow<3>, &nearestRow<4>, {1, 1, 1},
 };
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -33,10 +33,9 @@ __m128i roundToBytes(__m128i sums, int shift)
     return _mm_packus_epi16(words, words);
 }
 
-}  // namespace
+} // namespace
 
-void HFilterRow4_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                      const THFilterDesc& f)
+void HFilterRow4_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f)
 {
     for (int x = 0; x < dstWidth; ++x) {
         const std::int16_t* s = src + 4 * f.start[x];
@@ -56,24 +55,20 @@ namespace {
 
 // Four output pixels from padded weights: one 8-tap multiply-add per pixel
 // and 8 taps, then a transpose-and-add of the four partial sums.
-void hfilterRow1Padded(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                       const THFilterDesc& f)
+void hfilterRow1Padded(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f)
 {
     const int n = f.paddedTaps;
     int x = 0;
     if (n == 4) {
         // Two pixels' four taps per multiply-add; the pairs of partial sums
         // are added across the two registers.
-        auto window = [&](int j) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j]));
-        };
+        auto window = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j])); };
         for (; x + 4 <= dstWidth; x += 4) {
             const std::int16_t* w = f.paddedWeights + static_cast<std::ptrdiff_t>(x) * 4;
-            const __m128 a = _mm_castsi128_ps(_mm_madd_epi16(
-                _mm_unpacklo_epi64(window(0), window(1)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
-            const __m128 b = _mm_castsi128_ps(_mm_madd_epi16(
-                _mm_unpacklo_epi64(window(2), window(3)),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8))));
+            const __m128 a = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi64(window(0), window(1)),
+                                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(w))));
+            const __m128 b = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi64(window(2), window(3)),
+                                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8))));
             const __m128i total = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
                                                 _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
             const int bytes = _mm_cvtsi128_si32(roundToBytes(total, f.shift));
@@ -87,15 +82,12 @@ void hfilterRow1Padded(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
             const std::int16_t* w = f.paddedWeights + static_cast<std::ptrdiff_t>(x + j) * n;
             __m128i acc = _mm_setzero_si128();
             for (int k = 0; k < n; k += 8)
-                acc = _mm_add_epi32(
-                    acc, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k))));
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)),
+                                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k))));
             sums[j] = acc;
         }
-        const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(sums[0], sums[1]),
-                                         _mm_unpackhi_epi32(sums[0], sums[1]));
-        const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(sums[2], sums[3]),
-                                         _mm_unpackhi_epi32(sums[2], sums[3]));
+        const __m128i ab = _mm_add_epi32(_mm_unpacklo_epi32(sums[0], sums[1]), _mm_unpackhi_epi32(sums[0], sums[1]));
+        const __m128i cd = _mm_add_epi32(_mm_unpacklo_epi32(sums[2], sums[3]), _mm_unpackhi_epi32(sums[2], sums[3]));
         const __m128i total = _mm_add_epi32(_mm_unpacklo_epi64(ab, cd), _mm_unpackhi_epi64(ab, cd));
         const int bytes = _mm_cvtsi128_si32(roundToBytes(total, f.shift));
         std::memcpy(dst + x, &bytes, 4);
@@ -104,10 +96,9 @@ void hfilterRow1Padded(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
         hfilterPixel<1>(src, dst, x, f);
 }
 
-}  // namespace
+} // namespace
 
-void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                      const THFilterDesc& f)
+void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f)
 {
     if (f.paddedWeights) {
         hfilterRow1Padded(src, dst, dstWidth, f);
@@ -122,8 +113,7 @@ void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
         const std::int16_t* w = f.weights + static_cast<std::ptrdiff_t>(x) * f.taps;
         __m128i acc = _mm_setzero_si128();
         for (int k = 0; k + 1 < f.taps; k += 2) {
-            const __m128i v =
-                _mm_set_epi32(load32(s3 + k), load32(s2 + k), load32(s1 + k), load32(s0 + k));
+            const __m128i v = _mm_set_epi32(load32(s3 + k), load32(s2 + k), load32(s1 + k), load32(s0 + k));
             const __m128i wv = _mm_set_epi32(load32(w + 3 * f.taps + k), load32(w + 2 * f.taps + k),
                                              load32(w + f.taps + k), load32(w + k));
             acc = _mm_add_epi32(acc, _mm_madd_epi16(v, wv));
@@ -139,9 +129,11 @@ void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
 
 // Other processors never choose this kernel (MaxVectorTier() is Plain there);
 // the stand-in runs the plain routine.
+// clang-format off
 void HFilterRow4_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f) { HFilterRow4_C(src, dst, dstWidth, f); }
 void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f) { HFilterRow1_C(src, dst, dstWidth, f); }
+// clang-format on
 
 #endif
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

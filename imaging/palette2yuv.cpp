@@ -24,16 +24,12 @@ int colours(EPixelFormat f)
     }
 }
 
-std::uint8_t saturate(int v)
-{
-    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-}
+std::uint8_t saturate(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
-}  // namespace
+} // namespace
 
-TPaletteToYUVConverter::TPaletteToYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt,
-                                               float brightness, float contrast, float saturation,
-                                               TYUVStandard Standard)
+TPaletteToYUVConverter::TPaletteToYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
+                                               float contrast, float saturation, TYUVStandard Standard)
     : TColorConverterBase(src_pix_fmt, dst_pix_fmt, brightness, contrast, saturation, Standard)
 {
     FFullScale = FormatInfo(dst_pix).color_space == CS_YUVJ;
@@ -46,16 +42,10 @@ TPaletteToYUVConverter::TPaletteToYUVConverter(EPixelFormat src_pix_fmt, EPixelF
     using D = TZelPictureBase&;
     switch (dst_pix) {
     case PFMT_YUV420P:
-    case PFMT_YUVJ420P:
-        Convert = [this](S s, D d, std::int32_t a, std::int32_t n) { planar420(s, d, a, n); };
-        break;
+    case PFMT_YUVJ420P: Convert = [this](S s, D d, std::int32_t a, std::int32_t n) { planar420(s, d, a, n); }; break;
     case PFMT_YUV444P:
-    case PFMT_YUVJ444P:
-        Convert = [this](S s, D d, std::int32_t a, std::int32_t n) { planar444(s, d, a, n); };
-        break;
-    case PFMT_AYUV:
-        Convert = [this](S s, D d, std::int32_t a, std::int32_t n) { packedAyuv(s, d, a, n); };
-        break;
+    case PFMT_YUVJ444P: Convert = [this](S s, D d, std::int32_t a, std::int32_t n) { planar444(s, d, a, n); }; break;
+    case PFMT_AYUV: Convert = [this](S s, D d, std::int32_t a, std::int32_t n) { packedAyuv(s, d, a, n); }; break;
     case PFMT_YUV422P:
     case PFMT_YUVJ422P:
         // Served, but by a routine that writes nothing.
@@ -65,16 +55,12 @@ TPaletteToYUVConverter::TPaletteToYUVConverter(EPixelFormat src_pix_fmt, EPixelF
     }
 }
 
-TPaletteToYUVConverter::~TPaletteToYUVConverter()
-{
-    std::free(FPalette);
-}
+TPaletteToYUVConverter::~TPaletteToYUVConverter() { std::free(FPalette); }
 
 bool TPaletteToYUVConverter::CanConvert(EPixelFormat src, EPixelFormat dst)
 {
     const TPixelFormatInformation& s = FormatInfo(src);
-    return s.color_space == CS_RGB && s.pixel_type == PT_PALETTE &&
-           IsYuvSpace(FormatInfo(dst).color_space);
+    return s.color_space == CS_RGB && s.pixel_type == PT_PALETTE && IsYuvSpace(FormatInfo(dst).color_space);
 }
 
 void TPaletteToYUVConverter::BuildPalette(const std::uint8_t* entries)
@@ -113,8 +99,8 @@ int TPaletteToYUVConverter::indexAt(const std::uint8_t* line, int x) const
     return line[x] & (FNColors - 1);
 }
 
-void TPaletteToYUVConverter::planar444(const TZelPictureBase& src, TZelPictureBase& dst,
-                                       std::int32_t StartLine, std::int32_t StripeSize)
+void TPaletteToYUVConverter::planar444(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                       std::int32_t StripeSize)
 {
     if (!begin(src, StripeSize))
         return;
@@ -135,8 +121,8 @@ void TPaletteToYUVConverter::planar444(const TZelPictureBase& src, TZelPictureBa
     }
 }
 
-void TPaletteToYUVConverter::planar420(const TZelPictureBase& src, TZelPictureBase& dst,
-                                       std::int32_t StartLine, std::int32_t StripeSize)
+void TPaletteToYUVConverter::planar420(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                       std::int32_t StripeSize)
 {
     if (!begin(src, StripeSize))
         return;
@@ -153,9 +139,8 @@ void TPaletteToYUVConverter::planar420(const TZelPictureBase& src, TZelPictureBa
         std::uint8_t* a0 = GetPixelAddress(dst, 3, 0, y);
         std::uint8_t* a1 = GetPixelAddress(dst, 3, 0, y + 1);
         for (int cx = 0; cx < src.width / 2; ++cx) {
-            const std::uint8_t* e[4] = {
-                FPalette + 4 * indexAt(s0, 2 * cx), FPalette + 4 * indexAt(s0, 2 * cx + 1),
-                FPalette + 4 * indexAt(s1, 2 * cx), FPalette + 4 * indexAt(s1, 2 * cx + 1)};
+            const std::uint8_t* e[4] = {FPalette + 4 * indexAt(s0, 2 * cx), FPalette + 4 * indexAt(s0, 2 * cx + 1),
+                                        FPalette + 4 * indexAt(s1, 2 * cx), FPalette + 4 * indexAt(s1, 2 * cx + 1)};
             y0[2 * cx] = e[0][kY];
             y0[2 * cx + 1] = e[1][kY];
             y1[2 * cx] = e[2][kY];
@@ -172,8 +157,8 @@ void TPaletteToYUVConverter::planar420(const TZelPictureBase& src, TZelPictureBa
     }
 }
 
-void TPaletteToYUVConverter::packedAyuv(const TZelPictureBase& src, TZelPictureBase& dst,
-                                        std::int32_t StartLine, std::int32_t StripeSize)
+void TPaletteToYUVConverter::packedAyuv(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                        std::int32_t StripeSize)
 {
     if (!begin(src, StripeSize))
         return;
@@ -185,4 +170,4 @@ void TPaletteToYUVConverter::packedAyuv(const TZelPictureBase& src, TZelPictureB
     }
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

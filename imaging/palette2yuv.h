@@ -17,14 +17,14 @@ class TPaletteToYUVConverter : public TColorConverterBase {
 public:
     static constexpr const char* kClassName = "TPaletteToYUVConverter";
 
-    TPaletteToYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
-                           float contrast, float saturation, TYUVStandard Standard);
+    TPaletteToYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness, float contrast,
+                           float saturation, TYUVStandard Standard);
     ~TPaletteToYUVConverter() override;
 
     /// RGB palette source, YUV or YUVJ destination.
     static bool CanConvert(EPixelFormat src, EPixelFormat dst);
 
-    std::uint8_t* FPalette = nullptr;  ///< FNColors entries of bytes V, U, Y, A
+    std::uint8_t* FPalette = nullptr; ///< FNColors entries of bytes V, U, Y, A
     bool FFullScale = false;
     std::int32_t FNColors = 0;
     std::array<float, 9> FTable{};
@@ -34,14 +34,11 @@ public:
     void BuildPalette(const std::uint8_t* entries);
 
 private:
-    void planar420(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
-                   std::int32_t StripeSize);
-    void planar444(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
-                   std::int32_t StripeSize);
-    void packedAyuv(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
-                    std::int32_t StripeSize);
+    void planar420(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine, std::int32_t StripeSize);
+    void planar444(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine, std::int32_t StripeSize);
+    void packedAyuv(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine, std::int32_t StripeSize);
     bool begin(const TZelPictureBase& src, std::int32_t StripeSize);
     int indexAt(const std::uint8_t* line, int x) const;
 };
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -24,10 +24,8 @@ uint8_t* GetPixelAddress(const TZelPictureBase& picture, int plane, int x, int y
             return base + ls * y + ((intptr_t(info.bpp) * x) >> 3);
         return base + ls * y + x;
     case 1:
-    case 2:
-        return base + intptr_t(y >> info.y_chroma_shift) * ls + (x >> info.x_chroma_shift);
-    default:
-        return base + ls * y + x;
+    case 2: return base + intptr_t(y >> info.y_chroma_shift) * ls + (x >> info.x_chroma_shift);
+    default: return base + ls * y + x;
     }
 }
 
@@ -37,8 +35,7 @@ int64_t alignUp(int64_t v, int align) { return (v + align - 1) & ~int64_t(align 
 
 } // namespace
 
-bool AllocPictureBuffer(TZelPictureBase& picture, EPixelFormat fmt, int width, int height,
-                        bool withAlpha, int align)
+bool AllocPictureBuffer(TZelPictureBase& picture, EPixelFormat fmt, int width, int height, bool withAlpha, int align)
 {
     FreePictureBuffer(picture);
     picture.pixel_format = fmt;

@@ -39,8 +39,8 @@ uint8_t* GetPixelAddress(const TZelPictureBase& picture, int plane, int x, int y
 /// rounded up to `align` bytes (a power of two); `withAlpha` adds plane 3 to
 /// planar YUV formats. Frees a buffer the record already owns. Returns false
 /// (record left empty) for sizes below 1 or hardware formats.
-bool AllocPictureBuffer(TZelPictureBase& picture, EPixelFormat fmt, int width, int height,
-                        bool withAlpha = false, int align = 32);
+bool AllocPictureBuffer(TZelPictureBase& picture, EPixelFormat fmt, int width, int height, bool withAlpha = false,
+                        int align = 32);
 
 /// Frees the buffer when the record owns it and clears the plane pointers.
 void FreePictureBuffer(TZelPictureBase& picture);

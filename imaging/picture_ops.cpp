@@ -26,9 +26,6 @@ TPictureOps PictureOpsForTier(KernelTier tier)
     return ops;
 }
 
-void InitPictureOps()
-{
-    PictureOps = PictureOpsForTier(KernelTier::Avx2);
-}
+void InitPictureOps() { PictureOps = PictureOpsForTier(KernelTier::Avx2); }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -15,8 +15,7 @@
 namespace zel::imaging {
 
 /// Per-line merge routine of the YUV converters.
-using TYUVLineMergeProc = void (*)(const std::uint8_t* S, std::uint8_t* D, int Count,
-                                   int SrcStride, int DstStride);
+using TYUVLineMergeProc = void (*)(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcStride, int DstStride);
 
 /// The fifteen entries, in table order.
 struct TPictureOps {
@@ -44,19 +43,16 @@ struct TPictureOps {
     void (*FillLine)(std::uint8_t* D, std::uint8_t value, int Count);
     /// 11: one line pair of packed 4:2:2: luma of both lines and the mean
     /// chroma of the two; lumaFirst tells YUYV (true) from UYVY.
-    void (*PackedLinePair)(const std::uint8_t* S0, const std::uint8_t* S1, std::uint8_t* Y0,
-                           std::uint8_t* Y1, std::uint8_t* U, std::uint8_t* V, int Pairs,
-                           bool lumaFirst);
+    void (*PackedLinePair)(const std::uint8_t* S0, const std::uint8_t* S1, std::uint8_t* Y0, std::uint8_t* Y1,
+                           std::uint8_t* U, std::uint8_t* V, int Pairs, bool lumaFirst);
     /// 12: narrows 32-bit pixels to 24 bits: D[3i + k] = S[4i + order[k]]
     /// for k = 0 to 2.
-    void (*Pack32To24)(const std::uint8_t* S, std::uint8_t* D, int Count,
-                       const std::uint8_t* order);
+    void (*Pack32To24)(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order);
     /// 13: reorders the bytes of each 32-bit pixel: D[4i + k] = S[4i + order[k]].
     void (*Shuffle32)(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order);
     /// 14: widens 24-bit pixels to 32 bits: D[4i + k] = S[3i + order[k]] for
     /// order[k] < 3, and 255 where order[k] is 3 (the alpha byte).
-    void (*Expand24To32)(const std::uint8_t* S, std::uint8_t* D, int Count,
-                         const std::uint8_t* order);
+    void (*Expand24To32)(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order);
 };
 
 /// The entries in use, filled by InitPictureOps.
@@ -72,4 +68,4 @@ void InitPictureOps();
 /// never above MaxVectorTier(); for tests and benchmarks.
 TPictureOps PictureOpsForTier(KernelTier tier);
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -61,8 +61,7 @@ void fullToLimitedUV(const std::uint8_t* S, std::uint8_t* D, int Count, int, int
         D[i] = t[S[i]];
 }
 
-void meanLinesFullToLimitedUV(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcStride,
-                              int)
+void meanLinesFullToLimitedUV(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcStride, int)
 {
     const std::uint8_t* t = UV_FullToLimited.data();
     for (int i = 0; i < Count; ++i)
@@ -83,8 +82,8 @@ void fillLine(std::uint8_t* D, std::uint8_t value, int Count)
         std::memset(D, value, Count);
 }
 
-void packedLinePair(const std::uint8_t* S0, const std::uint8_t* S1, std::uint8_t* Y0,
-                    std::uint8_t* Y1, std::uint8_t* U, std::uint8_t* V, int Pairs, bool lumaFirst)
+void packedLinePair(const std::uint8_t* S0, const std::uint8_t* S1, std::uint8_t* Y0, std::uint8_t* Y1, std::uint8_t* U,
+                    std::uint8_t* V, int Pairs, bool lumaFirst)
 {
     // YUYV: Y0 U Y1 V; UYVY: U Y0 V Y1.
     const int y = lumaFirst ? 0 : 1;
@@ -124,14 +123,14 @@ void expand24To32(const std::uint8_t* S, std::uint8_t* D, int Count, const std::
             D[4 * i + k] = order[k] < 3 ? S[3 * i + order[k]] : 255;
 }
 
-}  // namespace
+} // namespace
 
 const TPictureOps kPictureOpsPlain = {
     &copyLine,       &meanLines,       &meanPairs,
     &meanQuads,      &repeatQuads,     &meanLinesRepeatPairs,
     &fullToLimitedY, &fullToLimitedUV, &meanLinesFullToLimitedUV,
     &splitPairs,     &fillLine,        &packedLinePair,
-    &pack32To24,   &shuffle32,       &expand24To32,
+    &pack32To24,     &shuffle32,       &expand24To32,
 };
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

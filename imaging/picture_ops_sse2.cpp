@@ -17,15 +17,9 @@ namespace zel::imaging::detail {
 
 namespace {
 
-inline __m128i load(const std::uint8_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+inline __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-inline void store(std::uint8_t* p, __m128i v)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+inline void store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Sum of the even and the odd byte of each 16-bit lane.
 inline __m128i pairSums(__m128i v)
@@ -34,7 +28,7 @@ inline __m128i pairSums(__m128i v)
     return _mm_add_epi16(_mm_and_si128(v, lowBytes), _mm_srli_epi16(v, 8));
 }
 
-}  // namespace
+} // namespace
 
 void MeanLines_Sse2(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcStride, int)
 {
@@ -68,10 +62,9 @@ void MeanQuads_Sse2(const std::uint8_t* S, std::uint8_t* D, int Count, int SrcSt
     const std::uint8_t* T = S + SrcStride;
     int i = 0;
     for (; i + 16 <= Count; i += 16) {
-        const __m128i lo =
-            _mm_srli_epi16(_mm_add_epi16(pairSums(load(S + 2 * i)), pairSums(load(T + 2 * i))), 2);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_add_epi16(pairSums(load(S + 2 * i + 16)), pairSums(load(T + 2 * i + 16))), 2);
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(pairSums(load(S + 2 * i)), pairSums(load(T + 2 * i))), 2);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(pairSums(load(S + 2 * i + 16)), pairSums(load(T + 2 * i + 16))), 2);
         store(D + i, _mm_packus_epi16(lo, hi));
     }
     for (; i < Count; ++i)
@@ -117,4 +110,4 @@ void SplitPairs_Sse2(const std::uint8_t* S, std::uint8_t* A, std::uint8_t* B, in
 
 #endif
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

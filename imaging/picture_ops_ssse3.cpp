@@ -50,8 +50,7 @@ void Pack32To24_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count, const s
     kPictureOpsPlainPack32To24(S + 4 * i, D + 3 * i, Count - i, order);
 }
 
-void Expand24To32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count,
-                        const std::uint8_t* order)
+void Expand24To32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count, const std::uint8_t* order)
 {
     // Byte positions 3 of the order become 0x80 (pshufb writes zero), and
     // the alpha bytes are then set by OR with 0xff in those places.
@@ -69,8 +68,7 @@ void Expand24To32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count,
     // Each step reads 16 bytes for 12, so stop while a whole load still fits.
     for (; i + 6 <= Count; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(S + 3 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 4 * i),
-                         _mm_or_si128(_mm_shuffle_epi8(v, m), a));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(D + 4 * i), _mm_or_si128(_mm_shuffle_epi8(v, m), a));
     }
     kPictureOpsPlainExpand24To32(S + 3 * i, D + 4 * i, Count - i, order);
 }
@@ -94,4 +92,4 @@ void Expand24To32_Ssse3(const std::uint8_t* S, std::uint8_t* D, int Count, const
 
 #endif
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

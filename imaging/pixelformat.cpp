@@ -4,6 +4,7 @@ namespace zel::imaging {
 
 // The codes in ff_pixfmt follow the libavutil numbering this table was written
 // against; the tests compare them by name with the installed library.
+// clang-format off
 const std::array<TPixelFormatInformation, kPixelFormatCount> PixelFormatInfo = {{
     {"unknown", "unknown pixel format", -1, 0, 0, 0, -1, 0, 0, 0, 0, CS_RGB, PT_PLANAR},
     {"YUV420P", "planar YUVA 4:2:0, 12bpp, 1 Cr & Cb sample per 2x2 Y samples, optionnal Alpha", 0, 12, 3, 3, 3, 0, 8, 1, 1, CS_YUV, PT_PLANAR},
@@ -81,6 +82,7 @@ const std::array<TPixelFormatInformation, kPixelFormatCount> PixelFormatInfo = {
     {"YUV420P10LE", "planar YUV 4:2:0, 15bpp, (1 Cr & Cb sample per 2x2 Y samples), little-endian", 71, 15, 3, 3, 3, 0, 8, 1, 1, CS_YUV, PT_PLANAR},
     {"YUV420P10BE", "planar YUV 4:2:0, 15bpp, (1 Cr & Cb sample per 2x2 Y samples), big-endian", 72, 15, 3, 3, 3, 0, 8, 1, 1, CS_YUV, PT_PLANAR},
 }};
+// clang-format on
 
 const TPixelFormatInformation& FormatInfo(EPixelFormat fmt)
 {
@@ -89,6 +91,7 @@ const TPixelFormatInformation& FormatInfo(EPixelFormat fmt)
 }
 
 // libavutil's names of the same layouts, for mapping to the installed numbering.
+// clang-format off
 static const char* const kFfNames[kPixelFormatCount] = {
     nullptr,
     "yuv420p",
@@ -166,6 +169,7 @@ static const char* const kFfNames[kPixelFormatCount] = {
     "yuv420p10le",
     "yuv420p10be",
 };
+// clang-format on
 
 const char* FfPixelFormatName(EPixelFormat fmt)
 {

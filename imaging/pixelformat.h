@@ -118,15 +118,15 @@ inline constexpr int kPixelFormatCount = 75;
 
 /// One row of the pixel-format description table.
 struct TPixelFormatInformation {
-    const char* name;      ///< short display name
-    const char* desc;      ///< one-line description
-    int32_t ff_pixfmt;     ///< libswscale/libavutil pixel-format code, -1 for none
-    uint8_t bpp;           ///< bits per pixel over all planes (average when subsampled)
-    uint8_t nb_channels;   ///< number of components
-    uint8_t nb_planes;     ///< number of planes used
-    int8_t alpha_plane;    ///< plane that may carry alpha, -1 for none
-    int8_t alpha_bytepos;  ///< byte position of alpha inside a packed pixel
-    uint8_t cbits;         ///< bits per component
+    const char* name;       ///< short display name
+    const char* desc;       ///< one-line description
+    int32_t ff_pixfmt;      ///< libswscale/libavutil pixel-format code, -1 for none
+    uint8_t bpp;            ///< bits per pixel over all planes (average when subsampled)
+    uint8_t nb_channels;    ///< number of components
+    uint8_t nb_planes;      ///< number of planes used
+    int8_t alpha_plane;     ///< plane that may carry alpha, -1 for none
+    int8_t alpha_bytepos;   ///< byte position of alpha inside a packed pixel
+    uint8_t cbits;          ///< bits per component
     uint8_t x_chroma_shift; ///< chroma column = x >> x_chroma_shift
     uint8_t y_chroma_shift; ///< chroma line = y >> y_chroma_shift
     EColorSpace color_space;

@@ -21,7 +21,7 @@ void resampleAssertFailure(const char* message, const char* unit, int line)
     tasks::AssertionFailure(text);
 }
 
-}  // namespace detail
+} // namespace detail
 
 TResampleOps ResampleOpsForTier(KernelTier tier)
 {
@@ -56,4 +56,4 @@ void FinalizeResampleOps()
     FreeWeightSplatTable();
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

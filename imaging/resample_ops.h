@@ -57,11 +57,9 @@ struct THFilterDesc {
 /// Vertical pass: count samples of 8-bit source lines into 16-bit samples.
 using TVFilterRowProc = void (*)(const TVFilterDesc& desc, std::int16_t* dst, int count);
 /// Horizontal pass: dstWidth pixels of 16-bit intermediates into 8 bits.
-using THFilterRowProc = void (*)(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                                 const THFilterDesc& filter);
+using THFilterRowProc = void (*)(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& filter);
 /// Point sampling: output pixel x is source pixel map[x].
-using TNearestRowProc = void (*)(const std::uint8_t* src, std::uint8_t* dst, int dstWidth,
-                                 const std::int32_t* map);
+using TNearestRowProc = void (*)(const std::uint8_t* src, std::uint8_t* dst, int dstWidth, const std::int32_t* map);
 
 /// The nine resampling kernels, by channel count where it matters.
 struct TResampleOps {
@@ -103,4 +101,4 @@ void HFilterRow2_C(const std::int16_t* src, std::uint8_t* dst, int dstWidth, con
 void HFilterRow3_C(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f);
 void HFilterRow4_C(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f);
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

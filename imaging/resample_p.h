@@ -10,4 +10,4 @@ namespace zel::imaging::detail {
 /// hook returns; callers then carry on safely.
 void resampleAssertFailure(const char* message, const char* unit, int line);
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

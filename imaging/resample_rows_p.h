@@ -45,11 +45,8 @@ inline void hfilterPixel(const std::int16_t* src, std::uint8_t* dst, int x, cons
 // Vector variants, defined in files compiled for their instruction sets.
 void VFilterRow_Sse2(const TVFilterDesc& desc, std::int16_t* dst, int count);
 void VFilterRow_Avx2(const TVFilterDesc& desc, std::int16_t* dst, int count);
-void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                      const THFilterDesc& f);
-void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                      const THFilterDesc& f);
-void HFilterRow4_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth,
-                      const THFilterDesc& f);
+void HFilterRow1_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f);
+void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f);
+void HFilterRow4_Sse2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f);
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

@@ -28,7 +28,7 @@ constexpr int kLinePadding = 2 * kMaxFilterTaps;
 struct FormatShape {
     EPixelFormat fmt;
     const char* swsName;
-    int channels;  // interleaved channels of plane 0
+    int channels; // interleaved channels of plane 0
 };
 
 // Plane 0 layouts; planar formats add their chroma planes from the table.
@@ -51,19 +51,13 @@ const FormatShape* shapeOf(EPixelFormat fmt)
     return nullptr;
 }
 
-int ceilShift(int v, int s)
-{
-    return (v + (1 << s) - 1) >> s;
-}
+int ceilShift(int v, int s) { return (v + (1 << s) - 1) >> s; }
 
 std::once_flag g_opsOnce;
 
-}  // namespace
+} // namespace
 
-bool ResizeSupportsFormat(EPixelFormat fmt)
-{
-    return shapeOf(fmt) != nullptr;
-}
+bool ResizeSupportsFormat(EPixelFormat fmt) { return shapeOf(fmt) != nullptr; }
 
 const char* SwsPixelFormatName(EPixelFormat fmt)
 {
@@ -72,19 +66,19 @@ const char* SwsPixelFormatName(EPixelFormat fmt)
 }
 
 struct TPictureResizer::Plane {
-    int index;      // plane number
-    int channels;   // interleaved samples per pixel
+    int index;    // plane number
+    int channels; // interleaved samples per pixel
     int xShift, yShift;
     int srcW, srcH, dstW, dstH;
     bool nearest;
     AxisFilter vertical, horizontal;
-    std::vector<std::int16_t> padded;  // horizontal weights for HFilterRow1
+    std::vector<std::int16_t> padded; // horizontal weights for HFilterRow1
     int paddedTaps;
     std::vector<std::int32_t> mapX, mapY;
 };
 
-TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, int dstWidth,
-                                 int dstHeight, EScaler scaler)
+TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
+                                 EScaler scaler)
     : m_fmt(fmt), m_srcW(srcWidth), m_srcH(srcHeight), m_dstW(dstWidth), m_dstH(dstHeight)
 {
     const FormatShape* shape = shapeOf(fmt);
@@ -100,12 +94,11 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
 
     const TScalerInformation& row = ScalerCatalogue[scaler];
     m_kernelRow = row.provider == SCALER_PROVIDER_ZEL ? scaler : row.alternative;
-    if (row.provider == SCALER_PROVIDER_SWS && SwsLibraryLoaded() && SwsLibrary.av_get_pix_fmt &&
-        shape->swsName) {
+    if (row.provider == SCALER_PROVIDER_SWS && SwsLibraryLoaded() && SwsLibrary.av_get_pix_fmt && shape->swsName) {
         const int av = SwsLibrary.av_get_pix_fmt(shape->swsName);
         if (av >= 0)
-            m_sws = SwsLibrary.sws_getContext(srcWidth, srcHeight, av, dstWidth, dstHeight, av,
-                                              row.enum_, nullptr, nullptr, nullptr);
+            m_sws = SwsLibrary.sws_getContext(srcWidth, srcHeight, av, dstWidth, dstHeight, av, row.enum_, nullptr,
+                                              nullptr, nullptr);
         if (m_sws)
             m_provider = SCALER_PROVIDER_SWS;
     }
@@ -113,9 +106,11 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
     const auto kernel = static_cast<ResizeKernel>(ScalerCatalogue[m_kernelRow].enum_);
     const TPixelFormatInformation& info = FormatInfo(fmt);
     auto addPlane = [&](int index, int channels, int xs, int ys) {
+        // clang-format off
         Plane p{index, channels, xs, ys, ceilShift(srcWidth, xs), ceilShift(srcHeight, ys),
                 ceilShift(dstWidth, xs), ceilShift(dstHeight, ys), kernel == ResizeKernel::FastBox,
                 {}, {}, {}, 0, {}, {}};
+        // clang-format on
         if (p.nearest) {
             p.mapX = BuildNearestMap(p.srcW, p.dstW);
             p.mapY = BuildNearestMap(p.srcH, p.dstH);
@@ -175,8 +170,7 @@ bool TPictureResizer::Resize(const TZelPictureBase& src, TZelPictureBase& dst) c
     return true;
 }
 
-void TPictureResizer::ResizeLines(const TZelPictureBase& src, TZelPictureBase& dst, int first,
-                                  int count) const
+void TPictureResizer::ResizeLines(const TZelPictureBase& src, TZelPictureBase& dst, int first, int count) const
 {
     // Lines outside 0 .. dstHeight - 1 do not exist: clip the range to them.
     const int end = int(std::min<std::int64_t>(std::int64_t(first) + std::max(count, 0), m_dstH));
@@ -194,8 +188,8 @@ void TPictureResizer::ResizeLines(const TZelPictureBase& src, TZelPictureBase& d
     }
 }
 
-void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZelPictureBase& dst,
-                                  int first, int count) const
+void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZelPictureBase& dst, int first,
+                                  int count) const
 {
     const TResampleOps& ops = ResampleOps;
     const std::uint8_t* sBase = src.data[p.index];
@@ -204,21 +198,20 @@ void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZ
     const int dStride = dst.linesize[p.index];
     const int last = std::min(p.dstH, first + count);
     if (p.nearest) {
-        const TNearestRowProc rows[] = {ops.NearestRow1, ops.NearestRow2, ops.NearestRow3,
-                                        ops.NearestRow4};
+        const TNearestRowProc rows[] = {ops.NearestRow1, ops.NearestRow2, ops.NearestRow3, ops.NearestRow4};
         for (int y = first; y < last; ++y)
             rows[p.channels - 1](sBase + static_cast<std::ptrdiff_t>(p.mapY[y]) * sStride,
-                                 dBase + static_cast<std::ptrdiff_t>(y) * dStride, p.dstW,
-                                 p.mapX.data());
+                                 dBase + static_cast<std::ptrdiff_t>(y) * dStride, p.dstW, p.mapX.data());
         return;
     }
-    const THFilterRowProc hrows[] = {ops.HFilterRow1, ops.HFilterRow2, ops.HFilterRow3,
-                                     ops.HFilterRow4};
+    const THFilterRowProc hrows[] = {ops.HFilterRow1, ops.HFilterRow2, ops.HFilterRow3, ops.HFilterRow4};
     const int samples = p.srcW * p.channels;
     std::vector<std::int16_t> line(samples + kLinePadding * p.channels, 0);
-    const THFilterDesc hdesc{p.horizontal.taps, p.horizontal.start.data(),
+    const THFilterDesc hdesc{p.horizontal.taps,
+                             p.horizontal.start.data(),
                              p.horizontal.weights.data(),
-                             p.padded.empty() ? nullptr : p.padded.data(), p.paddedTaps,
+                             p.padded.empty() ? nullptr : p.padded.data(),
+                             p.paddedTaps,
                              kHorizontalShift};
     TVFilterDesc vdesc;
     vdesc.taps = p.vertical.taps;
@@ -234,8 +227,7 @@ void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZ
             vdesc.weights[k] = w[k];
         }
         ops.VFilterRow(vdesc, line.data(), samples);
-        hrows[p.channels - 1](line.data(), dBase + static_cast<std::ptrdiff_t>(y) * dStride, p.dstW,
-                              hdesc);
+        hrows[p.channels - 1](line.data(), dBase + static_cast<std::ptrdiff_t>(y) * dStride, p.dstW, hdesc);
     }
 }
 
@@ -247,4 +239,4 @@ bool ResizePicture(const TZelPictureBase& src, TZelPictureBase& dst, EScaler sca
     return r.Resize(src, dst);
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -30,8 +30,7 @@ bool ResizeSupportsFormat(EPixelFormat fmt);
 /// pictures of those sizes.
 class TPictureResizer {
 public:
-    TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, int dstWidth, int dstHeight,
-                    EScaler scaler);
+    TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, int dstWidth, int dstHeight, EScaler scaler);
     ~TPictureResizer();
     TPictureResizer(const TPictureResizer&) = delete;
     TPictureResizer& operator=(const TPictureResizer&) = delete;
@@ -62,8 +61,7 @@ public:
 private:
     struct Plane;
     bool matches(const TZelPictureBase& pic, int width, int height) const;
-    void resizePlane(const Plane& p, const TZelPictureBase& src, TZelPictureBase& dst, int first,
-                     int count) const;
+    void resizePlane(const Plane& p, const TZelPictureBase& src, TZelPictureBase& dst, int first, int count) const;
 
     EPixelFormat m_fmt;
     int m_srcW, m_srcH, m_dstW, m_dstH;
@@ -82,4 +80,4 @@ bool ResizePicture(const TZelPictureBase& src, TZelPictureBase& dst, EScaler sca
 /// null.
 const char* SwsPixelFormatName(EPixelFormat fmt);
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -26,9 +26,7 @@ double bcCubic(double x, double b, double c)
     if (x < 1.0)
         return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) / 6;
     if (x < 2.0)
-        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x +
-                (8 * b + 24 * c)) /
-               6;
+        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x + (8 * b + 24 * c)) / 6;
     return 0.0;
 }
 
@@ -41,8 +39,7 @@ double windowed(ResizeKernel kernel, double x)
     switch (kernel) {
     case ResizeKernel::Lanczos: return sinc(x) * sinc(t);
     case ResizeKernel::Gaussian: return sinc(x) * std::exp(-4.5 * t * t);
-    case ResizeKernel::Blackman:
-        return sinc(x) * (0.42 + 0.5 * std::cos(kPi * t) + 0.08 * std::cos(2 * kPi * t));
+    case ResizeKernel::Blackman: return sinc(x) * (0.42 + 0.5 * std::cos(kPi * t) + 0.08 * std::cos(2 * kPi * t));
     case ResizeKernel::Hann: return sinc(x) * (0.5 + 0.5 * std::cos(kPi * t));
     case ResizeKernel::Hamming: return sinc(x) * (0.54 + 0.46 * std::cos(kPi * t));
     default: {
@@ -54,7 +51,7 @@ double windowed(ResizeKernel kernel, double x)
     }
 }
 
-}  // namespace
+} // namespace
 
 double ResizeKernelRadius(ResizeKernel kernel)
 {
@@ -172,4 +169,4 @@ std::vector<std::int32_t> BuildNearestMap(int srcLen, int dstLen)
     return map;
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -65,4 +65,4 @@ std::vector<std::int16_t> PadFilterWeights(const AxisFilter& filter, int& padded
 /// Point sampling map of FastBox: output i takes source sample map[i].
 std::vector<std::int32_t> BuildNearestMap(int srcLen, int dstLen);
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

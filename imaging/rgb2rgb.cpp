@@ -15,6 +15,7 @@
 
 namespace zel::imaging {
 
+// clang-format off
 const std::uint8_t kDither32[8][8] = {
     {17, 9, 23, 15, 16, 8, 22, 14}, {5, 29, 3, 27, 4, 28, 2, 26},
     {21, 13, 19, 11, 20, 12, 18, 10}, {0, 24, 6, 30, 1, 25, 7, 31},
@@ -28,6 +29,7 @@ const std::uint8_t kDither73[8][8] = {
     {2, 57, 16, 71, 1, 56, 15, 70}, {39, 21, 52, 34, 38, 19, 51, 33},
     {11, 66, 7, 62, 10, 65, 6, 60}, {48, 30, 43, 25, 47, 29, 42, 24},
 };
+// clang-format on
 
 namespace {
 
@@ -127,10 +129,7 @@ int nibble121(Rgba c)
 
 template <bool RedHigh>
 struct Write121Byte {
-    static void put(std::uint8_t* d, int x, int, Rgba c)
-    {
-        d[x] = static_cast<std::uint8_t>(nibble121<RedHigh>(c));
-    }
+    static void put(std::uint8_t* d, int x, int, Rgba c) { d[x] = static_cast<std::uint8_t>(nibble121<RedHigh>(c)); }
 };
 
 // Two pixels per byte, the first in the high nibble.
@@ -205,13 +204,12 @@ Proc routineFor(EPixelFormat src, EPixelFormat dst)
     case PFMT_BGRA32: return forDestination<Read32<2, 1, 0, 3>>(dst);
     case PFMT_RGB24: return forDestination<Read24<0, 1, 2>>(dst);
     case PFMT_BGR24: return forDestination<Read24<2, 1, 0>>(dst);
-    case PFMT_RGB555LE:
-        return is32(dst) ? forDestination<Read555<true>>(dst) : nullptr;
+    case PFMT_RGB555LE: return is32(dst) ? forDestination<Read555<true>>(dst) : nullptr;
     default: return nullptr;
     }
 }
 
-}  // namespace
+} // namespace
 
 template <class Src, class Dst>
 void TRGBtoRGBConverter::convertLine(const std::uint8_t* src, std::uint8_t* dst, int Width)
@@ -241,16 +239,14 @@ void TRGBtoRGBConverter::expandLine(const std::uint8_t* src, std::uint8_t* dst, 
     PictureOps.Expand24To32(src, dst, Width, m_order);
 }
 
-TRGBtoRGBConverter::TRGBtoRGBConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt,
-                                       float brightness, float contrast, float saturation,
-                                       TYUVStandard Standard)
+TRGBtoRGBConverter::TRGBtoRGBConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
+                                       float contrast, float saturation, TYUVStandard Standard)
     : TColorConverterBase(src_pix_fmt, dst_pix_fmt, brightness, contrast, saturation, Standard)
 {
     const TPixelFormatInformation& si = FormatInfo(src_pix);
     Src_Skip_Byte = src_pix == PFMT_ARGB32 || src_pix == PFMT_ABGR32;
     // The YUV palette formats share the palette type but not the entry layout.
-    const bool palette = src_pix == PFMT_PAL16 || src_pix == PFMT_PAL8 || src_pix == PFMT_PAL4 ||
-                         src_pix == PFMT_PAL2;
+    const bool palette = src_pix == PFMT_PAL16 || src_pix == PFMT_PAL8 || src_pix == PFMT_PAL4 || src_pix == PFMT_PAL2;
     if (palette) {
         const bool served = is32(dst_pix) || dst_pix == PFMT_RGB24 || dst_pix == PFMT_BGR24;
         if (served) {
@@ -295,26 +291,26 @@ TRGBtoRGBConverter::TRGBtoRGBConverter(EPixelFormat src_pix_fmt, EPixelFormat ds
     if (!RGBToY)
         return;
     if (palette)
-        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a,
-                         std::int32_t n) { paletteConvert(s, d, a, n); };
+        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a, std::int32_t n) {
+            paletteConvert(s, d, a, n);
+        };
     else
-        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a,
-                         std::int32_t n) { lineConvert(s, d, a, n); };
+        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a, std::int32_t n) {
+            lineConvert(s, d, a, n);
+        };
 }
 
-TRGBtoRGBConverter::~TRGBtoRGBConverter()
-{
-    std::free(PalPtr);
-}
+TRGBtoRGBConverter::~TRGBtoRGBConverter() { std::free(PalPtr); }
 
 bool TRGBtoRGBConverter::CanConvert(EPixelFormat src, EPixelFormat dst)
 {
     // PFMT_UNKNOWN's row says CS_RGB, but it describes no layout.
-    return IsKnownPixelFormat(src) && IsKnownPixelFormat(dst) && FormatInfo(src).color_space == CS_RGB && FormatInfo(dst).color_space == CS_RGB;
+    return IsKnownPixelFormat(src) && IsKnownPixelFormat(dst) && FormatInfo(src).color_space == CS_RGB &&
+           FormatInfo(dst).color_space == CS_RGB;
 }
 
-void TRGBtoRGBConverter::lineConvert(const TZelPictureBase& src, TZelPictureBase& dst,
-                                     std::int32_t StartLine, std::int32_t StripeSize)
+void TRGBtoRGBConverter::lineConvert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                     std::int32_t StripeSize)
 {
     if (EmptyStripe(src, StripeSize))
         return;
@@ -328,8 +324,8 @@ void TRGBtoRGBConverter::lineConvert(const TZelPictureBase& src, TZelPictureBase
     }
 }
 
-void TRGBtoRGBConverter::paletteConvert(const TZelPictureBase& src, TZelPictureBase& dst,
-                                        std::int32_t StartLine, std::int32_t StripeSize)
+void TRGBtoRGBConverter::paletteConvert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                        std::int32_t StripeSize)
 {
     if (EmptyStripe(src, StripeSize))
         return;
@@ -351,4 +347,4 @@ void TRGBtoRGBConverter::paletteConvert(const TZelPictureBase& src, TZelPictureB
     }
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -25,11 +25,10 @@ public:
     static constexpr const char* kClassName = "TRGBtoRGBConverter";
 
     /// Per-line routine (source line, destination line, pixels).
-    using TRGBToYProc = void (TRGBtoRGBConverter::*)(const std::uint8_t* src, std::uint8_t* dst,
-                                                     int Width);
+    using TRGBToYProc = void (TRGBtoRGBConverter::*)(const std::uint8_t* src, std::uint8_t* dst, int Width);
 
-    TRGBtoRGBConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
-                       float contrast, float saturation, TYUVStandard Standard);
+    TRGBtoRGBConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness, float contrast,
+                       float saturation, TYUVStandard Standard);
     ~TRGBtoRGBConverter() override;
 
     /// Both formats are RGB (palette formats included).
@@ -50,13 +49,12 @@ public:
     void packLine(const std::uint8_t* src, std::uint8_t* dst, int Width);
 
 private:
-    void lineConvert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
-                     std::int32_t StripeSize);
+    void lineConvert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine, std::int32_t StripeSize);
     void paletteConvert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
                         std::int32_t StripeSize);
 
-    int m_copyBytesNum = 0;  ///< bits per pixel of a same-format copy
+    int m_copyBytesNum = 0; ///< bits per pixel of a same-format copy
     std::uint8_t m_order[4] = {};
 };
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

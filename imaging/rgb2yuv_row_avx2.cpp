@@ -48,9 +48,10 @@ inline __m256i byteToWordMask()
 
 template <int CB, int PB, bool Shifted>
 struct ComponentMasks {
-    static inline const __m256i m[6] = {byteToWordMask<CB, false, PB, Shifted>(),     byteToWordMask<CB, true, PB, Shifted>(),
-                    byteToWordMask<CB + 1, false, PB, Shifted>(), byteToWordMask<CB + 1, true, PB, Shifted>(),
-                    byteToWordMask<CB + 2, false, PB, Shifted>(), byteToWordMask<CB + 2, true, PB, Shifted>()};
+    static inline const __m256i m[6] = {
+        byteToWordMask<CB, false, PB, Shifted>(),     byteToWordMask<CB, true, PB, Shifted>(),
+        byteToWordMask<CB + 1, false, PB, Shifted>(), byteToWordMask<CB + 1, true, PB, Shifted>(),
+        byteToWordMask<CB + 2, false, PB, Shifted>(), byteToWordMask<CB + 2, true, PB, Shifted>()};
 };
 
 // Red, green and blue of sixteen 32-bit (PB = 4) or 24-bit (PB = 3) pixels
@@ -89,9 +90,9 @@ inline __m256i negative(__m256i c, __m256i w, __m256i round)
 
 inline __m256i luma(const Weights& k, const __m256i c[3])
 {
-    const __m256i s = _mm256_add_epi16(
-        _mm256_add_epi16(positive(c[0], k.y[0], k.round), positive(c[1], k.y[1], k.round)),
-        positive(c[2], k.y[2], k.round));
+    const __m256i s =
+        _mm256_add_epi16(_mm256_add_epi16(positive(c[0], k.y[0], k.round), positive(c[1], k.y[1], k.round)),
+                         positive(c[2], k.y[2], k.round));
     return _mm256_add_epi16(s, k.lumaOffset);
 }
 inline __m256i chromaU(const Weights& k, const __m256i c[3])
@@ -147,13 +148,14 @@ inline void store(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, __m256i bi
     // The low half holds U bytes 0 1 4 5 2 3 6 7 and V bytes alike.
     const __m128i uv = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(uv8, order));
     if constexpr (Chroma == 0) {
-        const __m128i inOrder = _mm_shuffle_epi8(uv, _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
+        const __m128i inOrder =
+            _mm_shuffle_epi8(uv, _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), inOrder);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_srli_si128(inOrder, 8));
     } else {
         constexpr int8_t F = Chroma == 1 ? 0 : 8, S = 8 - F; // first and second of each pair
-        const __m128i pairs = _mm_setr_epi8(F + 0, S + 0, F + 1, S + 1, F + 4, S + 4, F + 5, S + 5, F + 2, S + 2,
-                                            F + 3, S + 3, F + 6, S + 6, F + 7, S + 7);
+        const __m128i pairs = _mm_setr_epi8(F + 0, S + 0, F + 1, S + 1, F + 4, S + 4, F + 5, S + 5, F + 2, S + 2, F + 3,
+                                            S + 3, F + 6, S + 6, F + 7, S + 7);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(u + x), _mm_shuffle_epi8(uv, pairs));
     }
 }
@@ -176,8 +178,7 @@ inline void addOffsets(const RoundWeights& k, __m256i c[3])
 
 // K: Weights (the first form, components as value << 8) or RoundWeights.
 template <class K, int CB, bool BF, int PB, int Offsets, int Chroma>
-void rows(const K& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v,
-          int count)
+void rows(const K& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count)
 {
     const __m256i* masks = ComponentMasks<CB, PB, std::is_same_v<K, Weights>>::m;
     for (int x = 0; x < count; x += kRgbToI420StepAvx2) {
@@ -227,8 +228,8 @@ struct RoundOffsetRows {
 };
 
 template <int Chroma>
-void convert(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
-             uint8_t* y1, uint8_t* u, uint8_t* v, int count)
+void convert(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1,
+             uint8_t* u, uint8_t* v, int count)
 {
     if (fp.rounding) {
         RoundWeights k;
@@ -263,14 +264,14 @@ void convert(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint
 
 } // namespace
 
-void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
-                          uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count)
+void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* u, uint8_t* v, int count)
 {
     convert<0>(fp, s0, s1, y0, y1, u, v, count);
 }
 
-void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
-                          uint8_t* y0, uint8_t* y1, uint8_t* uv, uint8_t* unused, int count)
+void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* uv, uint8_t* unused, int count)
 {
     (fp.chroma == 2 ? convert<2> : convert<1>)(fp, s0, s1, y0, y1, uv, unused, count);
 }

@@ -210,8 +210,8 @@ void monoToLuma(const Table& t, const TZelPictureBase& src, TZelPictureBase& dst
 // The 64-bit kernel of the 4:2:0 path: four pixels of two lines per step,
 // Y stored 32 bits at a time; the plain cell routine for the rest.
 template <class R>
-void i420Block64(const Table& t, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-                 uint8_t* v, int first, int pairs)
+void i420Block64(const Table& t, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v,
+                 int first, int pairs)
 {
     int k = first;
     for (; k + 2 <= pairs; k += 2) {
@@ -277,8 +277,7 @@ std::shared_ptr<const PackedContributions> packContributions(const Table& t)
 // Bytes 1 (one table) or 2 (low and high byte, BigEndian: high byte first);
 // Chroma 0 planar, 1 NV12, 2 NV21.
 template <int Bytes, bool BigEndian, int Chroma>
-void i420Packed(const PackedContributions& pc, const TZelPictureBase& src, TZelPictureBase& dst, int start,
-                int stripe)
+void i420Packed(const PackedContributions& pc, const TZelPictureBase& src, TZelPictureBase& dst, int start, int stripe)
 {
     using P = PackedContributions;
     constexpr int kLo = BigEndian ? 1 : 0, kHi = 1 - kLo;
@@ -346,8 +345,8 @@ using VectorRows = void (*)(const TRGBToYUVTable::FixedPoint&, const uint8_t*, c
 // 2 NV21) get their U and V lines interleaved afterwards, except for the
 // pairs the 32-byte kernel writes interleaved itself.
 template <class R, int Bytes, int Chroma>
-void i420(const Table& t, VectorRows rows, int step, const TZelPictureBase& src, TZelPictureBase& dst,
-          int start, int stripe)
+void i420(const Table& t, VectorRows rows, int step, const TZelPictureBase& src, TZelPictureBase& dst, int start,
+          int stripe)
 {
     const uint8_t* s0 = GetPixelAddress(src, 0, 0, start);
     uint8_t* y0 = GetPixelAddress(dst, 0, 0, start);
@@ -404,12 +403,17 @@ TColorSpaceConversionProc bindCells(const Table& t, EPixelFormat dst, bool alpha
 {
     auto wrap = [&t, alpha](auto fn) { return BindTableStripe(t, fn, alpha, ExtractAlphaPlane); };
     switch (dst) {
-    case PFMT_YUV420P: case PFMT_YUVJ420P: return wrap(planarCells<R, 1, 1>);
-    case PFMT_YUV422P: case PFMT_YUVJ422P: return wrap(planarCells<R, 1, 0>);
-    case PFMT_YUV440P: case PFMT_YUVJ440P: return wrap(planarCells<R, 0, 1>);
-    case PFMT_YUV444P: case PFMT_YUVJ444P: return wrap(planarCells<R, 0, 0>);
+    case PFMT_YUV420P:
+    case PFMT_YUVJ420P: return wrap(planarCells<R, 1, 1>);
+    case PFMT_YUV422P:
+    case PFMT_YUVJ422P: return wrap(planarCells<R, 1, 0>);
+    case PFMT_YUV440P:
+    case PFMT_YUVJ440P: return wrap(planarCells<R, 0, 1>);
+    case PFMT_YUV444P:
+    case PFMT_YUVJ444P: return wrap(planarCells<R, 0, 0>);
     case PFMT_YUV410P: return wrap(planarCells<R, 2, 2>);
-    case PFMT_YUV411P: case PFMT_YUVJ411P: return wrap(planarCells<R, 2, 0>);
+    case PFMT_YUV411P:
+    case PFMT_YUVJ411P: return wrap(planarCells<R, 2, 0>);
     case PFMT_NV12: return wrap(semiPlanar<R, false>);
     case PFMT_NV21: return wrap(semiPlanar<R, true>);
     case PFMT_YUYV422: return wrap(packed<R, 2, 4, 1, 3, 0, 2, 0, 0>);
@@ -433,14 +437,14 @@ TColorSpaceConversionProc bindI420(const Table& t, KernelTier kernel)
     const int step = kernel == KernelTier::Avx2 ? kRgbToI420StepAvx2 : kRgbToI420StepSse2;
     const EPixelFormat d = t.dst_pix;
     auto bind = [&t, rows, step](auto fn, bool alpha) -> TColorSpaceConversionProc {
-        return [&t, rows, step, fn, alpha](const TZelPictureBase& s, TZelPictureBase& dd, int32_t start,
-                                           int32_t stripe) {
-            if (EmptyStripe(s, stripe))
-                return;
-            fn(t, rows, step, s, dd, start, stripe);
-            if (alpha)
-                ExtractAlphaPlane(t, s, dd, start, stripe);
-        };
+        return
+            [&t, rows, step, fn, alpha](const TZelPictureBase& s, TZelPictureBase& dd, int32_t start, int32_t stripe) {
+                if (EmptyStripe(s, stripe))
+                    return;
+                fn(t, rows, step, s, dd, start, stripe);
+                if (alpha)
+                    ExtractAlphaPlane(t, s, dd, start, stripe);
+            };
     };
     if (d == PFMT_NV12)
         return bind(i420<R, Bytes, 1>, false);
@@ -449,8 +453,8 @@ TColorSpaceConversionProc bindI420(const Table& t, KernelTier kernel)
     return bind(i420<R, Bytes, 0>, Bytes == 4);
 }
 
-TColorSpaceConversionProc bindWhole(const Table& t, void (*fn)(const Table&, const TZelPictureBase&,
-                                                              TZelPictureBase&, int, int))
+TColorSpaceConversionProc bindWhole(const Table& t,
+                                    void (*fn)(const Table&, const TZelPictureBase&, TZelPictureBase&, int, int))
 {
     return [&t, fn](const TZelPictureBase& s, TZelPictureBase& d, int32_t start, int32_t stripe) {
         if (!EmptyStripe(s, stripe))
@@ -494,7 +498,8 @@ TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, KernelTie
         if (t.AlphaIsFirstByte)
             return is420 && walker ? bindI420<Rd24or32<1, 4>, 4>(t, kernel)
                                    : bindCells<Rd24or32<1, 4>>(t, d, isPlanarDst(d));
-        return is420 && walker ? bindI420<Rd24or32<0, 4>, 4>(t, kernel) : bindCells<Rd24or32<0, 4>>(t, d, isPlanarDst(d));
+        return is420 && walker ? bindI420<Rd24or32<0, 4>, 4>(t, kernel)
+                               : bindCells<Rd24or32<0, 4>>(t, d, isPlanarDst(d));
     case 24:
         if (!narrowSet)
             return {};
@@ -503,20 +508,20 @@ TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, KernelTie
         if (!narrowSet)
             return {};
         switch (s) {
-        case PFMT_RGB565BE: case PFMT_RGB555BE: case PFMT_BGR565BE: case PFMT_BGR555BE:
-        case PFMT_RGB444BE: case PFMT_BGR444BE:
-            return is420 ? bindPacked420<2, true>(t, d) : bindCells<Rd16<true>>(t, d, false);
-        default:
-            return is420 ? bindPacked420<2, false>(t, d) : bindCells<Rd16<false>>(t, d, false);
+        case PFMT_RGB565BE:
+        case PFMT_RGB555BE:
+        case PFMT_BGR565BE:
+        case PFMT_BGR555BE:
+        case PFMT_RGB444BE:
+        case PFMT_BGR444BE: return is420 ? bindPacked420<2, true>(t, d) : bindCells<Rd16<true>>(t, d, false);
+        default: return is420 ? bindPacked420<2, false>(t, d) : bindCells<Rd16<false>>(t, d, false);
         }
     case 8:
         if (!narrowSet)
             return {};
         return is420 ? bindPacked420<1, false>(t, d) : bindCells<Rd8>(t, d, false);
-    case 4:
-        return narrowSet ? WritesNothingRoutine() : TColorSpaceConversionProc{};
-    default:
-        return {}; // 48- and 64-bit sources
+    case 4: return narrowSet ? WritesNothingRoutine() : TColorSpaceConversionProc{};
+    default: return {}; // 48- and 64-bit sources
     }
 }
 

@@ -32,27 +32,27 @@ struct TRGBToYUVTable::FixedPoint {
     // The rounding-multiply form (see above); `rounding` tells whether it
     // matched all nine tables.
     bool rounding = false;
-    bool offsets = false;                ///< some component has d != 0
-    int16_t rY[3], rU[3], rV[3];         ///< R by component
-    int16_t offset[3];                   ///< d by component
-    uint16_t clipU[3], clipV[3];         ///< k of the negative tables (0 for the positive one)
-    int16_t roundLumaOffset;             ///< luma offset less the n of the Y tables
-    int32_t roundBiasU, roundBiasV;      ///< cell bias (512) less 4 n of the positive chroma table
-    int chroma = 0;                      ///< destination: 0 planar, 1 NV12, 2 NV21
+    bool offsets = false;           ///< some component has d != 0
+    int16_t rY[3], rU[3], rV[3];    ///< R by component
+    int16_t offset[3];              ///< d by component
+    uint16_t clipU[3], clipV[3];    ///< k of the negative tables (0 for the positive one)
+    int16_t roundLumaOffset;        ///< luma offset less the n of the Y tables
+    int32_t roundBiasU, roundBiasV; ///< cell bias (512) less 4 n of the positive chroma table
+    int chroma = 0;                 ///< destination: 0 planar, 1 NV12, 2 NV21
 };
 
 /// Converts `count` pixels of two 32-bit source lines into two Y lines and
 /// count / 2 U and V samples; count is a multiple of the kernel's step. The
 /// 32-byte kernel also reads 24-bit lines directly (fp.pixelBytes 3); it then
 /// reads four bytes past the last pixel, so the caller leaves them in the line.
-void Rgb32ToI420Rows_Sse2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
-                          uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count);
-void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
-                          uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count);
+void Rgb32ToI420Rows_Sse2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* u, uint8_t* v, int count);
+void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* u, uint8_t* v, int count);
 /// The same for NV12 and NV21 (fp.chroma 1 or 2): count / 2 interleaved
 /// chroma pairs go to `uv`; `unused` is not written.
-void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
-                          uint8_t* y0, uint8_t* y1, uint8_t* uv, uint8_t* unused, int count);
+void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* uv, uint8_t* unused, int count);
 
 /// Pixels per step of each kernel.
 inline constexpr int kRgbToI420StepSse2 = 8;

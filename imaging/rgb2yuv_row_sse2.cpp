@@ -27,8 +27,8 @@ inline void components(const uint8_t* p, __m128i rgb[3])
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i even = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
-                                         _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    const __m128i even =
+        _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
     const __m128i odd = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
     const __m128i high = _mm_set1_epi16(int16_t(0xFF00));
     const __m128i bytes[4] = {_mm_slli_epi16(even, 8), _mm_and_si128(even, high), _mm_slli_epi16(odd, 8),
@@ -72,8 +72,8 @@ inline __m128i cellMean(const Weights& k, __m128i top, __m128i bottom)
 }
 
 template <int CB, bool BF>
-void rows(const Weights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
-          uint8_t* v, int count)
+void rows(const Weights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v,
+          int count)
 {
     for (int x = 0; x < count; x += kRgbToI420StepSse2) {
         __m128i a[3], b[3];
@@ -93,8 +93,8 @@ void rows(const Weights& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, u
 
 } // namespace
 
-void Rgb32ToI420Rows_Sse2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1,
-                          uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v, int count)
+void Rgb32ToI420Rows_Sse2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* u, uint8_t* v, int count)
 {
     Weights k;
     for (int c = 0; c < 3; ++c) {

@@ -57,8 +57,14 @@ struct Fields {
 Fields fields16(EPixelFormat f)
 {
     switch (f) {
-    case PFMT_RGB555LE: case PFMT_BGR555LE: case PFMT_RGB555BE: case PFMT_BGR555BE: return {5, 5, 5};
-    case PFMT_RGB444LE: case PFMT_BGR444LE: case PFMT_RGB444BE: case PFMT_BGR444BE: return {4, 4, 4};
+    case PFMT_RGB555LE:
+    case PFMT_BGR555LE:
+    case PFMT_RGB555BE:
+    case PFMT_BGR555BE: return {5, 5, 5};
+    case PFMT_RGB444LE:
+    case PFMT_BGR444LE:
+    case PFMT_RGB444BE:
+    case PFMT_BGR444BE: return {4, 4, 4};
     default: return {5, 6, 5};
     }
 }
@@ -76,9 +82,7 @@ void fields8(EPixelFormat f, int i, int value[3], int bits[3])
         bits[0] = 3, bits[1] = 3, bits[2] = 2;
         return;
     case PFMT_BGR4_BYTE:
-    case PFMT_BGR4:
-        value[0] = i & 1, value[1] = (i >> 1) & 3, value[2] = (i >> 3) & 1;
-        break;
+    case PFMT_BGR4: value[0] = i & 1, value[1] = (i >> 1) & 3, value[2] = (i >> 3) & 1; break;
     default: // RGB4_BYTE, RGB4
         value[0] = (i >> 3) & 1, value[1] = (i >> 1) & 3, value[2] = i & 1;
         break;
@@ -215,9 +219,9 @@ void findRoundingForm(const TRGBToYUVTable& t, const std::array<float, 9>& m, in
         const auto cv = roundingCandidates(t.RGBV[k], 0, w(2, c));
         Found fy{}, fu{}, fv{};
         int d = 0;
-        while (d < kMaxOffset && !(fit(cy, t.RGBY[k], yBias, false, d, &fy) &&
-                                   fit(cu, t.RGBU[k], 0, w(1, c) < 0, d, &fu) &&
-                                   fit(cv, t.RGBV[k], 0, w(2, c) < 0, d, &fv)))
+        while (d < kMaxOffset &&
+               !(fit(cy, t.RGBY[k], yBias, false, d, &fy) && fit(cu, t.RGBU[k], 0, w(1, c) < 0, d, &fu) &&
+                 fit(cv, t.RGBV[k], 0, w(2, c) < 0, d, &fv)))
             ++d;
         if (d == kMaxOffset)
             return;
@@ -257,13 +261,21 @@ std::array<float, 9> RGBToYUVMatrix(TYUVStandard Standard, bool fullRange)
 bool RgbSourceBlueFirst(EPixelFormat src)
 {
     switch (src) {
-    case PFMT_ABGR32: case PFMT_BGRA32: case PFMT_BGR24: case PFMT_RGB565LE: case PFMT_RGB555LE:
-    case PFMT_RGB8: case PFMT_RGB4_BYTE: case PFMT_RGB4: case PFMT_MONOBLACK:
+    case PFMT_ABGR32:
+    case PFMT_BGRA32:
+    case PFMT_BGR24:
+    case PFMT_RGB565LE:
+    case PFMT_RGB555LE:
+    case PFMT_RGB8:
+    case PFMT_RGB4_BYTE:
+    case PFMT_RGB4:
+    case PFMT_MONOBLACK:
     // The same placement for the big-endian and 4:4:4 red-high layouts.
-    case PFMT_RGB565BE: case PFMT_RGB555BE: case PFMT_RGB444LE: case PFMT_RGB444BE:
-        return true;
-    default:
-        return false;
+    case PFMT_RGB565BE:
+    case PFMT_RGB555BE:
+    case PFMT_RGB444LE:
+    case PFMT_RGB444BE: return true;
+    default: return false;
     }
 }
 
@@ -275,8 +287,8 @@ bool TRGBToYUVTable::CanConvert(EPixelFormat src, EPixelFormat dst)
            IsYuvSpace(d.color_space);
 }
 
-TRGBToYUVTable::TRGBToYUVTable(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
-                               float contrast, float saturation, TYUVStandard Standard)
+TRGBToYUVTable::TRGBToYUVTable(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness, float contrast,
+                               float saturation, TYUVStandard Standard)
     : TColorConverterBase(src_pix_fmt, dst_pix_fmt, brightness, contrast, saturation, Standard)
 {
     AlphaIsFirstByte = src_pix == PFMT_ARGB32 || src_pix == PFMT_ABGR32 || src_pix == PFMT_GRAY16LE;

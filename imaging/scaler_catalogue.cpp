@@ -6,8 +6,9 @@ namespace {
 constexpr auto Z = SCALER_PROVIDER_ZEL;
 constexpr auto I = SCALER_PROVIDER_IPP;
 constexpr auto S = SCALER_PROVIDER_SWS;
-}  // namespace
+} // namespace
 
+// clang-format off
 const TScalerInformation ScalerCatalogue[kScalerCount] = {
     {"Box (Zel)", "Box (Zel)", 0, Z, SCALER_ZEL_BOX, false},
     {"Fast Box (Zel)", "Fast Box (Zel)", 1, Z, SCALER_ZEL_FASTBOX, false},
@@ -50,5 +51,6 @@ const TScalerInformation ScalerCatalogue[kScalerCount] = {
     {"Lanczos (SWS)", "Lanczos (GNU Libswscale)", 512, S, SCALER_ZEL_LANCZOS, false},
     {"Spline (SWS)", "Spline (GNU Libswscale)", 1024, S, SCALER_ZEL_SPLINE, false},
 };
+// clang-format on
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -8,9 +8,9 @@ namespace zel::imaging {
 
 /// Who implements a scaler row.
 enum EScalerProvider : std::uint8_t {
-    SCALER_PROVIDER_ZEL,  ///< in-house kernels
-    SCALER_PROVIDER_IPP,  ///< Intel IPP resize functions (never loaded here)
-    SCALER_PROVIDER_SWS,  ///< libswscale, loaded at run time when installed
+    SCALER_PROVIDER_ZEL, ///< in-house kernels
+    SCALER_PROVIDER_IPP, ///< Intel IPP resize functions (never loaded here)
+    SCALER_PROVIDER_SWS, ///< libswscale, loaded at run time when installed
 };
 
 /// Every scaler, in catalogue order.
@@ -62,11 +62,11 @@ struct TScalerInformation {
     const char* name;
     std::int32_t enum_;
     EScalerProvider provider;
-    EScaler alternative;  ///< in-house scaler used when the provider is unavailable
-    bool omp;             ///< a multi-threaded variant exists
+    EScaler alternative; ///< in-house scaler used when the provider is unavailable
+    bool omp;            ///< a multi-threaded variant exists
 };
 
 /// The catalogue, indexed by EScaler.
 extern const TScalerInformation ScalerCatalogue[kScalerCount];
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -109,27 +109,15 @@ bool loadZelScaler(const std::vector<std::string>& names)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-bool LoadSwsLibraryFrom(const char* const* fileNames)
-{
-    return loadSws(namesOf(fileNames));
-}
+bool LoadSwsLibraryFrom(const char* const* fileNames) { return loadSws(namesOf(fileNames)); }
 
-bool LoadSwsLibrary()
-{
-    return loadSws({"swscale.dll"});
-}
+bool LoadSwsLibrary() { return loadSws({"swscale.dll"}); }
 
-bool LoadZelScalerLibraryFrom(const char* const* fileNames)
-{
-    return loadZelScaler(namesOf(fileNames));
-}
+bool LoadZelScalerLibraryFrom(const char* const* fileNames) { return loadZelScaler(namesOf(fileNames)); }
 
-bool LoadZelScalerLibrary()
-{
-    return loadZelScaler({"zelscaler.dll"});
-}
+bool LoadZelScalerLibrary() { return loadZelScaler({"zelscaler.dll"}); }
 
 bool SwsLibraryLoaded()
 {
@@ -162,4 +150,4 @@ void FinalizeScalerLibraries()
     ZelScalerLibrary = {};
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

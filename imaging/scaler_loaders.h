@@ -16,12 +16,10 @@ struct SwsContextHandle;
 /// pixel formats are looked up by name in the numbering of the installed
 /// version.
 struct TSwsEntryPoints {
-    SwsContextHandle* (*sws_getContext)(int srcW, int srcH, int srcFormat, int dstW, int dstH,
-                                        int dstFormat, int flags, void* srcFilter,
-                                        void* dstFilter, const double* param) = nullptr;
-    int (*sws_scale)(SwsContextHandle* c, const std::uint8_t* const srcSlice[],
-                     const int srcStride[], int srcSliceY, int srcSliceH,
-                     std::uint8_t* const dst[], const int dstStride[]) = nullptr;
+    SwsContextHandle* (*sws_getContext)(int srcW, int srcH, int srcFormat, int dstW, int dstH, int dstFormat, int flags,
+                                        void* srcFilter, void* dstFilter, const double* param) = nullptr;
+    int (*sws_scale)(SwsContextHandle* c, const std::uint8_t* const srcSlice[], const int srcStride[], int srcSliceY,
+                     int srcSliceH, std::uint8_t* const dst[], const int dstStride[]) = nullptr;
     void (*sws_freeContext)(SwsContextHandle* c) = nullptr;
     int (*av_get_pix_fmt)(const char* name) = nullptr;
 };
@@ -65,4 +63,4 @@ int InitScalerLibraries();
 /// Shutdown: unloads both libraries and clears their entry points.
 void FinalizeScalerLibraries();
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

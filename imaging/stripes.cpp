@@ -37,11 +37,9 @@ namespace {
 std::unique_ptr<TColorConverterBase> stripeInstance(const TColorConverterBase& c)
 {
     if (dynamic_cast<const TRGBtoRGBConverter*>(&c))
-        return std::make_unique<TRGBtoRGBConverter>(c.src_pix, c.dst_pix, 0.0f, 1.0f, 1.0f,
-                                                    YUVSTD_SMPTE_170M);
+        return std::make_unique<TRGBtoRGBConverter>(c.src_pix, c.dst_pix, 0.0f, 1.0f, 1.0f, YUVSTD_SMPTE_170M);
     if (const auto* p = dynamic_cast<const TPaletteToYUVConverter*>(&c)) {
-        auto copy = std::make_unique<TPaletteToYUVConverter>(c.src_pix, c.dst_pix, 0.0f, 1.0f,
-                                                             1.0f, YUVSTD_SMPTE_170M);
+        auto copy = std::make_unique<TPaletteToYUVConverter>(c.src_pix, c.dst_pix, 0.0f, 1.0f, 1.0f, YUVSTD_SMPTE_170M);
         // The matrix was chosen by the original's standard.
         copy->FTable = p->FTable;
         return copy;
@@ -51,8 +49,7 @@ std::unique_ptr<TColorConverterBase> stripeInstance(const TColorConverterBase& c
 
 bool needsOwnInstances(const TColorConverterBase& c)
 {
-    return dynamic_cast<const TRGBtoRGBConverter*>(&c) ||
-           dynamic_cast<const TPaletteToYUVConverter*>(&c);
+    return dynamic_cast<const TRGBtoRGBConverter*>(&c) || dynamic_cast<const TPaletteToYUVConverter*>(&c);
 }
 
 // Shared by the caller and the pool's slices; a slice that starts after the
@@ -76,7 +73,7 @@ void drain(StripeRun& run)
     }
 }
 
-}  // namespace
+} // namespace
 
 void RunStripes(tasks::ITaskPool* pool, int count, const std::function<void(int)>& work)
 {
@@ -93,16 +90,14 @@ void RunStripes(tasks::ITaskPool* pool, int count, const std::function<void(int)
     const int helpers = std::min(pool->Getnb_thread(), count - 1);
     // The returned task is not kept: completion is counted in `run`, and the
     // pool holds its slices until they have run.
-    pool->ScheduleSlicedTask([run](tasks::ITask*, std::int32_t, std::int32_t) { drain(*run); },
-                             helpers, true);
+    pool->ScheduleSlicedTask([run](tasks::ITask*, std::int32_t, std::int32_t) { drain(*run); }, helpers, true);
     drain(*run);
-    for (int d = run->done.load(std::memory_order_acquire); d < count;
-         d = run->done.load(std::memory_order_acquire))
+    for (int d = run->done.load(std::memory_order_acquire); d < count; d = run->done.load(std::memory_order_acquire))
         run->done.wait(d, std::memory_order_acquire);
 }
 
-bool ConvertInStripes(TColorConverterBase& converter, const TZelPictureBase& src,
-                      TZelPictureBase& dst, int stripes, tasks::ITaskPool* pool)
+bool ConvertInStripes(TColorConverterBase& converter, const TZelPictureBase& src, TZelPictureBase& dst, int stripes,
+                      tasks::ITaskPool* pool)
 {
     if (!converter.Ready())
         return false;
@@ -130,4 +125,4 @@ bool ConvertInStripes(TColorConverterBase& converter, const TZelPictureBase& src
     return true;
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

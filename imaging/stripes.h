@@ -53,7 +53,7 @@ void RunStripes(tasks::ITaskPool* pool, int count, const std::function<void(int)
 /// open meanwhile (a closing pool drops pending work). Returns false when
 /// the converter is not Ready or a per-stripe instance could not be made
 /// Ready.
-bool ConvertInStripes(TColorConverterBase& converter, const TZelPictureBase& src,
-                      TZelPictureBase& dst, int stripes = 0, tasks::ITaskPool* pool = nullptr);
+bool ConvertInStripes(TColorConverterBase& converter, const TZelPictureBase& src, TZelPictureBase& dst, int stripes = 0,
+                      tasks::ITaskPool* pool = nullptr);
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

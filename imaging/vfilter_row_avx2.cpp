@@ -25,7 +25,7 @@ __m128i splat(int w)
     return _mm_set1_epi16(static_cast<std::int16_t>(w));
 }
 
-}  // namespace
+} // namespace
 
 void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
 {
@@ -49,18 +49,16 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
         __m256i lo = bias;
         __m256i hi = bias;
         for (int p = 0; p < npairs; ++p) {
-            const __m256i a = _mm256_cvtepu8_epi16(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.lines[2 * p] + x)));
+            const __m256i a =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.lines[2 * p] + x)));
             const __m256i b =
                 2 * p + 1 < d.taps
-                    ? _mm256_cvtepu8_epi16(
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.lines[2 * p + 1] + x)))
+                    ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d.lines[2 * p + 1] + x)))
                     : zero;
             lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), pairs[p]));
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pairs[p]));
         }
-        const __m256i packed =
-            _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
+        const __m256i packed = _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), packed);
     }
     if (x < count) {
@@ -80,4 +78,4 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count) { VFil
 
 #endif
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

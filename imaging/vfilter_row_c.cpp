@@ -32,7 +32,7 @@ constexpr auto makeKernels(std::integer_sequence<int, N...>)
 
 constexpr auto kKernels = makeKernels(std::make_integer_sequence<int, kMaxFilterTaps>{});
 
-}  // namespace
+} // namespace
 
 void VFilterRow_C(const TVFilterDesc& desc, std::int16_t* dst, int count)
 {
@@ -46,4 +46,4 @@ void VFilterRow_C(const TVFilterDesc& desc, std::int16_t* dst, int count)
     kKernels[desc.taps - 1](desc, dst, count);
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

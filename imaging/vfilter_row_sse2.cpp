@@ -41,7 +41,7 @@ void tail(const TVFilterDesc& d, std::int16_t* dst, int from, int count)
     }
 }
 
-}  // namespace
+} // namespace
 
 void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count)
 {
@@ -68,13 +68,11 @@ void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count)
         __m128i lo = bias;
         __m128i hi = bias;
         for (int p = 0; p < npairs; ++p) {
-            const __m128i a = _mm_unpacklo_epi8(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.lines[2 * p] + x)), zero);
+            const __m128i a =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.lines[2 * p] + x)), zero);
             const __m128i b =
                 2 * p + 1 < d.taps
-                    ? _mm_unpacklo_epi8(
-                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.lines[2 * p + 1] + x)),
-                          zero)
+                    ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d.lines[2 * p + 1] + x)), zero)
                     : zero;
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pairs[p]));
             hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pairs[p]));
@@ -93,4 +91,4 @@ void VFilterRow_Sse2(const TVFilterDesc& d, std::int16_t* dst, int count) { VFil
 
 #endif
 
-}  // namespace zel::imaging::detail
+} // namespace zel::imaging::detail

@@ -14,7 +14,7 @@ constexpr int kEntries = kWeightSplatMax - kWeightSplatMin + 1;
 constexpr std::size_t kTableBytes = (kEntries + 1) * 4 * sizeof(std::int16_t);
 static_assert(kTableBytes == 4112);
 void* g_block = nullptr;
-}  // namespace
+} // namespace
 
 void InitWeightSplatTable()
 {
@@ -28,8 +28,8 @@ void InitWeightSplatTable()
             first[4 * i + lane] = static_cast<std::int16_t>(kWeightSplatMin + i);
     const std::int16_t* zero = first + 4 * (-kWeightSplatMin);
     if (zero[0] != 0 || zero[3] != 0)
-        detail::resampleAssertFailure("weight table entry 0 is not zero",
-                                      "Imagery/source/U_ZelResamplersLowLevel", 9612);
+        detail::resampleAssertFailure("weight table entry 0 is not zero", "Imagery/source/U_ZelResamplersLowLevel",
+                                      9612);
     WeightSplatTable = zero;
 }
 
@@ -40,4 +40,4 @@ void FreeWeightSplatTable()
     g_block = nullptr;
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -24,9 +24,6 @@ void InitWeightSplatTable();
 void FreeWeightSplatTable();
 
 /// The four copies of w, as one 64-bit load; w must lie in the table's range.
-inline const std::int16_t* WeightSplatEntry(int w)
-{
-    return WeightSplatTable + 4 * w;
-}
+inline const std::int16_t* WeightSplatEntry(int w) { return WeightSplatTable + 4 * w; }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

@@ -34,7 +34,10 @@ inline __m256i packChannels(const __m256i ch[4])
 // 4 RGB24, 5 BGR24, 6 RGB565LE, 7 BGR565LE, 8 RGB555LE, 9 BGR555LE, 10 RGB8,
 // 11 BGR8.
 template <int L>
-constexpr int kBytes = L < 4 ? 4 : L < 6 ? 3 : L < 10 ? 2 : 1;
+constexpr int kBytes = L < 4    ? 4
+                       : L < 6  ? 3
+                       : L < 10 ? 2
+                                : 1;
 
 // A 16-bit layout: each channel value v is placed as (v >> down) << up.
 struct Place16 {
@@ -52,14 +55,14 @@ inline void storePixels(uint8_t* d, __m256i ch[4])
 {
     if constexpr (L < 4) {
         // One shuffle interleaves the four channels of each half into pixels.
-        const __m256i transpose = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
-                                                   12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        const __m256i transpose = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1,
+                                                   5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_shuffle_epi8(packChannels<L>(ch), transpose));
     } else if constexpr (L < 6) {
         // As R, G, B (or B, G, R) pixels of three bytes, twelve per half.
-        const __m256i triples = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1, 0, 4, 8, 1, 5,
-                                                 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
-        const __m256i packed = _mm256_shuffle_epi8(packChannels<L == 4 ? 1 : 0>(ch), triples);
+        const __m256i triples = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1, 0, 4, 8, 1, 5, 9,
+                                                 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
+        const __m256i packed = _mm256_shuffle_epi8(packChannels < L == 4 ? 1 : 0 > (ch), triples);
         const __m128i hi = _mm256_extracti128_si256(packed, 1);
         // The first half's four spare bytes are overwritten by the second half;
         // the second half stores exactly its twelve bytes.
@@ -92,18 +95,17 @@ inline void storePixels(uint8_t* d, __m256i ch[4])
         const __m256i r = _mm256_min_epi32(_mm256_max_epi32(ch[0], zero), max);
         const __m256i g = _mm256_min_epi32(_mm256_max_epi32(ch[1], zero), max);
         const __m256i b = _mm256_min_epi32(_mm256_max_epi32(ch[2], zero), max);
-        const __m256i e = _mm256_or_si256(
-            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(r, p.rDown), p.rUp),
-                            _mm256_slli_epi32(_mm256_srli_epi32(g, p.gDown), p.gUp)),
-            _mm256_slli_epi32(_mm256_srli_epi32(b, p.bDown), p.bUp));
+        const __m256i e = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(r, p.rDown), p.rUp),
+                                                          _mm256_slli_epi32(_mm256_srli_epi32(g, p.gDown), p.gUp)),
+                                          _mm256_slli_epi32(_mm256_srli_epi32(b, p.bDown), p.bUp));
         const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(e, e), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(w));
     }
 }
 
 template <int L>
-inline void line8(const TYUVToRGBTable::FixedPoint&, const uint8_t* y, __m256i tr, __m256i tg, __m256i tb,
-                  uint8_t* d, __m256i gain, __m256i alpha, __m128i sh)
+inline void line8(const TYUVToRGBTable::FixedPoint&, const uint8_t* y, __m256i tr, __m256i tg, __m256i tb, uint8_t* d,
+                  __m256i gain, __m256i alpha, __m128i sh)
 {
     const __m256i yv = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y)));
     const __m256i yg = _mm256_mullo_epi32(yv, gain);
@@ -143,24 +145,24 @@ int arithmeticRows(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, cons
     const __m256i kGu = _mm256_set1_epi32(fp.kGu), kGv = _mm256_set1_epi32(fp.kGv);
     const int steps = pairs & ~7;
     for (int k = 0; k < steps; k += 8) {
-        const __m256i dv = _mm256_sub_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + k))), bias);
-        const __m256i du = _mm256_sub_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + k))), bias);
+        const __m256i dv =
+            _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + k))), bias);
+        const __m256i du =
+            _mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + k))), bias);
         const __m256i r = _mm256_add_epi32(_mm256_mullo_epi32(chromaOffset(dv, kR, cs, half, mask), G), C);
         const __m256i b = _mm256_add_epi32(_mm256_mullo_epi32(chromaOffset(du, kB, cs, half, mask), G), C);
-        const __m256i og = _mm256_add_epi32(chromaOffset(du, kGu, cs, half, mask),
-                                            chromaOffset(dv, kGv, cs, half, mask));
+        const __m256i og =
+            _mm256_add_epi32(chromaOffset(du, kGu, cs, half, mask), chromaOffset(dv, kGv, cs, half, mask));
         const __m256i g = _mm256_add_epi32(_mm256_mullo_epi32(og, G), C);
         const int x = 2 * k;
         line8<L>(fp, y0 + x, _mm256_permutevar8x32_epi32(r, dupLo), _mm256_permutevar8x32_epi32(g, dupLo),
-              _mm256_permutevar8x32_epi32(b, dupLo), d0 + kBytes<L> * x, gain, alpha, sh);
+                 _mm256_permutevar8x32_epi32(b, dupLo), d0 + kBytes<L> * x, gain, alpha, sh);
         line8<L>(fp, y1 + x, _mm256_permutevar8x32_epi32(r, dupLo), _mm256_permutevar8x32_epi32(g, dupLo),
-              _mm256_permutevar8x32_epi32(b, dupLo), d1 + kBytes<L> * x, gain, alpha, sh);
+                 _mm256_permutevar8x32_epi32(b, dupLo), d1 + kBytes<L> * x, gain, alpha, sh);
         line8<L>(fp, y0 + x + 8, _mm256_permutevar8x32_epi32(r, dupHi), _mm256_permutevar8x32_epi32(g, dupHi),
-              _mm256_permutevar8x32_epi32(b, dupHi), d0 + kBytes<L> * (x + 8), gain, alpha, sh);
+                 _mm256_permutevar8x32_epi32(b, dupHi), d0 + kBytes<L> * (x + 8), gain, alpha, sh);
         line8<L>(fp, y1 + x + 8, _mm256_permutevar8x32_epi32(r, dupHi), _mm256_permutevar8x32_epi32(g, dupHi),
-              _mm256_permutevar8x32_epi32(b, dupHi), d1 + kBytes<L> * (x + 8), gain, alpha, sh);
+                 _mm256_permutevar8x32_epi32(b, dupHi), d1 + kBytes<L> * (x + 8), gain, alpha, sh);
     }
     return steps;
 }
@@ -196,24 +198,24 @@ int tableRows(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uin
 }
 
 template <int L>
-int rows(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
-                         const uint8_t* u, const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs)
+int rows(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+         uint8_t* d0, uint8_t* d1, int pairs)
 {
     if (fp.arithmeticChroma) {
         // Eight chroma samples per step; a remainder of four goes through the table terms.
         const int done = arithmeticRows<L>(fp, y0, y1, u, v, d0, d1, pairs);
         if (pairs - done < 4)
             return done;
-        return done + tableRows<L>(fp, y0 + 2 * done, y1 + 2 * done, u + done, v + done,
-                                                 d0 + 2 * kBytes<L> * done, d1 + 2 * kBytes<L> * done, pairs - done);
+        return done + tableRows<L>(fp, y0 + 2 * done, y1 + 2 * done, u + done, v + done, d0 + 2 * kBytes<L> * done,
+                                   d1 + 2 * kBytes<L> * done, pairs - done);
     }
     return tableRows<L>(fp, y0, y1, u, v, d0, d1, pairs);
 }
 
 } // namespace
 
-int I420ToRgb32Rows_Avx2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
-                         const uint8_t* u, const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs)
+int I420ToRgb32Rows_Avx2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                         const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs)
 {
     // The word kernel takes the 32-, 24- and 16-bit layouts in steps of
     // sixteen pairs; the rest of the line goes through the 32-bit-lane kernel.

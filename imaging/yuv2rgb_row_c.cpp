@@ -175,10 +175,10 @@ void i420To32Block64(const Table& t, const uint8_t* y0, const uint8_t* y1, const
 {
     for (int k = first; k < pairs; ++k) {
         const int cu = u[k], cv = v[k];
-        const uint64_t top = uint64_t(Px32::value(t, y0[2 * k], cu, cv)) |
-                             uint64_t(Px32::value(t, y0[2 * k + 1], cu, cv)) << 32;
-        const uint64_t bottom = uint64_t(Px32::value(t, y1[2 * k], cu, cv)) |
-                                uint64_t(Px32::value(t, y1[2 * k + 1], cu, cv)) << 32;
+        const uint64_t top =
+            uint64_t(Px32::value(t, y0[2 * k], cu, cv)) | uint64_t(Px32::value(t, y0[2 * k + 1], cu, cv)) << 32;
+        const uint64_t bottom =
+            uint64_t(Px32::value(t, y1[2 * k], cu, cv)) | uint64_t(Px32::value(t, y1[2 * k + 1], cu, cv)) << 32;
         std::memcpy(d0 + 8 * k, &top, 8);
         std::memcpy(d1 + 8 * k, &bottom, 8);
     }
@@ -188,8 +188,7 @@ using RowKernel = int (*)(const TYUVToRGBTable::FixedPoint&, const uint8_t*, con
                           const uint8_t*, uint8_t*, uint8_t*, int);
 
 // 4:2:0 to 32 bits through a vector row kernel (or the 64-bit one alone).
-void i420To32(const Table& t, RowKernel kernel, const TZelPictureBase& src, TZelPictureBase& dst, int start,
-              int stripe)
+void i420To32(const Table& t, RowKernel kernel, const TZelPictureBase& src, TZelPictureBase& dst, int start, int stripe)
 {
     const uint8_t* y0 = GetPixelAddress(src, 0, 0, start);
     const uint8_t* u0 = GetPixelAddress(src, 1, 0, start);
@@ -306,12 +305,18 @@ TColorSpaceConversionProc bindPacked(const Table& t, EPixelFormat src)
 bool isPlanarRow(EPixelFormat f)
 {
     switch (f) {
-    case PFMT_YUV420P: case PFMT_YUVJ420P: case PFMT_YUV422P: case PFMT_YUVJ422P: case PFMT_YUV440P:
-    case PFMT_YUVJ440P: case PFMT_YUV444P: case PFMT_YUVJ444P: case PFMT_YUV410P: case PFMT_YUV411P:
-    case PFMT_YUVJ411P:
-        return true;
-    default:
-        return false;
+    case PFMT_YUV420P:
+    case PFMT_YUVJ420P:
+    case PFMT_YUV422P:
+    case PFMT_YUVJ422P:
+    case PFMT_YUV440P:
+    case PFMT_YUVJ440P:
+    case PFMT_YUV444P:
+    case PFMT_YUVJ444P:
+    case PFMT_YUV410P:
+    case PFMT_YUV411P:
+    case PFMT_YUVJ411P: return true;
+    default: return false;
     }
 }
 
@@ -372,12 +377,9 @@ TColorSpaceConversionProc MakeYuvToRgbRoutine(const TYUVToRGBTable& t, KernelTie
                                   : vectorOr<Px24<true>>(t, bindPacked<Px24<true>>(t, s), wide && semi);
         return isPlanarRow(s) ? vectorOr<Px24<false>>(t, bindPlanar<Px24<false>>(t, s, false), wide)
                               : vectorOr<Px24<false>>(t, bindPacked<Px24<false>>(t, s), wide && semi);
-    case 16:
-        return vectorOr<Px16>(t, bindPlanar<Px16>(t, s, false), wide && is420);
-    case 8:
-        return vectorOr<Px8>(t, bindPlanar<Px8>(t, s, false), wide && is420);
-    default:
-        return {};
+    case 16: return vectorOr<Px16>(t, bindPlanar<Px16>(t, s, false), wide && is420);
+    case 8: return vectorOr<Px8>(t, bindPlanar<Px8>(t, s, false), wide && is420);
+    default: return {};
     }
 }
 

@@ -50,16 +50,16 @@ inline int WordChromaOffset(const YuvWordForm& w, int t, int i)
 /// lo..lo+n-1 and the four chroma offset tables (ratios: coefficient / gain
 /// of each, as starting points); w.valid says whether one reproduces every
 /// entry.
-void FindYuvWordForm(YuvWordForm& w, const int* vals, int lo, int n, const int* oR, const int* oB,
-                     const int* oGu, const int* oGv, long double gain, const long double* ratios);
+void FindYuvWordForm(YuvWordForm& w, const int* vals, int lo, int n, const int* oR, const int* oB, const int* oGu,
+                     const int* oGv, long double gain, const long double* ratios);
 
 struct TYUVToRGBTable::FixedPoint {
-    int32_t TR[256]; ///< red term of each V
-    int32_t TB[256]; ///< blue term of each U
-    int32_t TGu[256]; ///< green term of each U (carries C)
-    int32_t TGv[256]; ///< green term of each V
+    int32_t TR[256];   ///< red term of each V
+    int32_t TB[256];   ///< blue term of each U
+    int32_t TGu[256];  ///< green term of each U (carries C)
+    int32_t TGv[256];  ///< green term of each V
     uint32_t gainPair; ///< G split for a 16-bit multiply-add: (G & 127) | (G >> 7) << 16
-    int shift;        ///< S
+    int shift;         ///< S
     // Memory order of the four bytes of a pixel: 0 red, 1 green, 2 blue, 3 alpha.
     int order[4];
     int layout; ///< VectorLayout of the destination
@@ -104,8 +104,8 @@ inline int32_t ArithmeticChromaOffset(int i, int32_t K, int s)
 // Convert `pairs` pixel pairs of two lines sharing one chroma line; return the
 // number of pairs converted (a multiple of the kernel's step; the caller
 // converts the rest with the table routine).
-int I420ToRgb32Rows_Sse2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
-                         const uint8_t* u, const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs);
+int I420ToRgb32Rows_Sse2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                         const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs);
 /// The word kernel (layouts 0-9 of VectorLayout): 16 pixel pairs per step;
 /// returns the pairs converted.
 int I420ToRgb32Rows_Avx2Word(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
@@ -113,7 +113,7 @@ int I420ToRgb32Rows_Avx2Word(const TYUVToRGBTable::FixedPoint& fp, const uint8_t
 /// The 32-bit-lane form of the 32-byte kernel alone (every layout).
 int I420ToRgb32Rows_Avx2Lanes(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
                               const uint8_t* u, const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs);
-int I420ToRgb32Rows_Avx2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
-                         const uint8_t* u, const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs);
+int I420ToRgb32Rows_Avx2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                         const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs);
 
 } // namespace zel::imaging

@@ -24,7 +24,7 @@ inline __m128i packPixels(const __m128i ch[4])
     // packs then packus clamp to 0..255 exactly like the tables do.
     const __m128i a = _mm_packs_epi32(ch[order[0]], ch[order[2]]);
     const __m128i b = _mm_packs_epi32(ch[order[1]], ch[order[3]]);
-    const __m128i z = _mm_packus_epi16(a, b);                  // c0 x4, c2 x4, c1 x4, c3 x4
+    const __m128i z = _mm_packus_epi16(a, b);                      // c0 x4, c2 x4, c1 x4, c3 x4
     const __m128i s1 = _mm_unpacklo_epi8(z, _mm_srli_si128(z, 8)); // c0 c1 pairs, c2 c3 pairs
     return _mm_unpacklo_epi16(s1, _mm_srli_si128(s1, 8));
 }
@@ -38,7 +38,7 @@ inline void line4(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, uint8_t*
     const __m128i zero = _mm_setzero_si128();
     __m128i yv = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(raw), zero), zero);
     yv = _mm_or_si128(yv, _mm_slli_epi32(yv, 23)); // halves Y and Y << 7
-    const __m128i yg = _mm_madd_epi16(yv, gain);  // Y * G
+    const __m128i yg = _mm_madd_epi16(yv, gain);   // Y * G
     __m128i ch[4];
     ch[0] = _mm_sra_epi32(_mm_add_epi32(yg, tr), sh);
     ch[1] = _mm_sra_epi32(_mm_add_epi32(yg, tg), sh);
@@ -48,8 +48,8 @@ inline void line4(const uint8_t* y, __m128i tr, __m128i tg, __m128i tb, uint8_t*
 }
 
 template <int L>
-int rows(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
-                         const uint8_t* u, const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs)
+int rows(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
+         uint8_t* d0, uint8_t* d1, int pairs)
 {
     constexpr int kChunk = 256;
     alignas(16) int32_t tr[kChunk], tg[kChunk], tb[kChunk];
@@ -75,8 +75,8 @@ int rows(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t*
 
 } // namespace
 
-int I420ToRgb32Rows_Sse2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1,
-                         const uint8_t* u, const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs)
+int I420ToRgb32Rows_Sse2(const TYUVToRGBTable::FixedPoint& fp, const uint8_t* y0, const uint8_t* y1, const uint8_t* u,
+                         const uint8_t* v, uint8_t* d0, uint8_t* d1, int pairs)
 {
     switch (fp.layout) {
     case 0: return rows<0>(fp, y0, y1, u, v, d0, d1, pairs);

@@ -34,8 +34,7 @@ struct WordConsts {
 // Sixteen bytes to words in the group order (see above).
 inline __m256i loadGroup(const uint8_t* p, __m256i mask)
 {
-    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                               mask);
+    return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), mask);
 }
 
 // High word (+ carry-in of the low words) and the compare bound of T = o G + C.
@@ -108,7 +107,9 @@ inline void storeGroup(const __m256i ch[4], uint8_t* d)
 }
 
 template <int L>
-constexpr int kPixelBytes = L < 4 ? 4 : L < 6 ? 3 : 2;
+constexpr int kPixelBytes = L < 4   ? 4
+                            : L < 6 ? 3
+                                    : 2;
 
 template <int L, bool HighG>
 inline void group(const WordConsts& c, const uint8_t* y, const __m256i th[3], const __m256i tl[3], uint8_t* d)
@@ -191,10 +192,10 @@ int I420ToRgb32Rows_Avx2Word(const TYUVToRGBTable::FixedPoint& fp, const uint8_t
     }
     // Zero-extending byte shuffles into the group order: luma bytes 0-3, 8-11
     // low and 4-7, 12-15 high; chroma pairs 0, 1, 4, 5, 8, 9, 12, 13 low.
-    c.yMask = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1, 4, -1, 5, -1, 6, -1, 7, -1,
-                               12, -1, 13, -1, 14, -1, 15, -1);
-    c.cMask = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 2, -1, 3, -1, 6, -1, 7, -1,
-                               10, -1, 11, -1, 14, -1, 15, -1);
+    c.yMask = _mm256_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1, 4, -1, 5, -1, 6, -1, 7, -1, 12,
+                               -1, 13, -1, 14, -1, 15, -1);
+    c.cMask = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 2, -1, 3, -1, 6, -1, 7, -1, 10,
+                               -1, 11, -1, 14, -1, 15, -1);
     switch (fp.layout) {
     case 0: return byFlags<0>(c, w, y0, y1, u, v, d0, d1, pairs);
     case 1: return byFlags<1>(c, w, y0, y1, u, v, d0, d1, pairs);

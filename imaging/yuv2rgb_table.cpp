@@ -25,11 +25,11 @@ struct CoefRow {
 };
 
 constexpr CoefRow kCoefficients[] = {
-    {{1.575f, 1.8558f, 0.18704f, 0.46783f}, {1.79297f, 2.11263f, 0.21292f, 0.53258f}},     // ITU 709
-    {{1.4f, 1.78f, 0.33186f, 0.71186f}, {1.59375f, 2.02634f, 0.37779f, 0.81038f}},          // FCC
-    {{1.402f, 1.772f, 0.34414f, 0.71414f}, {1.59602f, 2.01723f, 0.39177f, 0.81297f}},       // ITU 624-4
-    {{1.402f, 1.772f, 0.34414f, 0.71414f}, {1.59602f, 2.01723f, 0.39177f, 0.81297f}},       // SMPTE 170M
-    {{1.57601f, 1.826f, 0.22662f, 0.47663f}, {1.79411f, 2.0787f, 0.25798f, 0.54259f}},      // SMPTE 240M
+    {{1.575f, 1.8558f, 0.18704f, 0.46783f}, {1.79297f, 2.11263f, 0.21292f, 0.53258f}}, // ITU 709
+    {{1.4f, 1.78f, 0.33186f, 0.71186f}, {1.59375f, 2.02634f, 0.37779f, 0.81038f}},     // FCC
+    {{1.402f, 1.772f, 0.34414f, 0.71414f}, {1.59602f, 2.01723f, 0.39177f, 0.81297f}},  // ITU 624-4
+    {{1.402f, 1.772f, 0.34414f, 0.71414f}, {1.59602f, 2.01723f, 0.39177f, 0.81297f}},  // SMPTE 170M
+    {{1.57601f, 1.826f, 0.22662f, 0.47663f}, {1.79411f, 2.0787f, 0.25798f, 0.54259f}}, // SMPTE 240M
 };
 
 bool is555(EPixelFormat f)
@@ -42,8 +42,8 @@ bool is444(EPixelFormat f)
 }
 bool isBigEndian16(EPixelFormat f)
 {
-    return f == PFMT_RGB565BE || f == PFMT_RGB555BE || f == PFMT_BGR565BE || f == PFMT_BGR555BE ||
-           f == PFMT_RGB444BE || f == PFMT_BGR444BE;
+    return f == PFMT_RGB565BE || f == PFMT_RGB555BE || f == PFMT_BGR565BE || f == PFMT_BGR555BE || f == PFMT_RGB444BE ||
+           f == PFMT_BGR444BE;
 }
 bool is121(EPixelFormat f) { return f == PFMT_RGB4_BYTE || f == PFMT_BGR4_BYTE; }
 
@@ -89,8 +89,7 @@ uint32_t placeEntry(EPixelFormat dst, int bpp, bool rHigh, bool alphaLsb, int ch
         if (ch == 1)
             return (v / 36) << (rHigh ? 2 : 3);
         return (v / 85) << (rHigh ? 0 : 6);
-    default:
-        return v;
+    default: return v;
     }
 }
 
@@ -263,10 +262,8 @@ bool RgbRedHigh(EPixelFormat dst)
     case PFMT_RGB555LE:
     case PFMT_RGB555BE:
     case PFMT_RGB444LE:
-    case PFMT_RGB444BE:
-        return true;
-    default:
-        return false;
+    case PFMT_RGB444BE: return true;
+    default: return false;
     }
 }
 
@@ -277,18 +274,15 @@ bool TYUVToRGBTable::CanConvert(EPixelFormat src, EPixelFormat dst)
     return IsYuvSpace(s.color_space) && d.color_space == CS_RGB && d.pixel_type != PT_PALETTE;
 }
 
-TYUVToRGBTable::TYUVToRGBTable(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
-                               float contrast, float saturation, TYUVStandard Standard)
+TYUVToRGBTable::TYUVToRGBTable(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness, float contrast,
+                               float saturation, TYUVStandard Standard)
     : TColorConverterBase(src_pix_fmt, dst_pix_fmt, brightness, contrast, saturation, Standard)
 {
     buildTables(brightness, contrast, saturation, Standard);
     chooseRoutine();
 }
 
-TYUVToRGBTable::~TYUVToRGBTable()
-{
-    std::free(table_base);
-}
+TYUVToRGBTable::~TYUVToRGBTable() { std::free(table_base); }
 
 void TYUVToRGBTable::buildTables(float brightness, float contrast, float saturation, TYUVStandard Standard)
 {
@@ -384,8 +378,8 @@ void TYUVToRGBTable::chooseRoutine()
     const int bpp = FormatInfo(dst_pix).bpp;
     if (is420 && bpp == 32)
         m_kernelName = TableKernelName(true, bool(m_fixed), kernel);
-    else if (kernel == KernelTier::Avx2 && ((is420 && VectorLayout(dst_pix) >= 4) ||
-                             ((src_pix == PFMT_NV12 || src_pix == PFMT_NV21) && bpp == 24)))
+    else if (kernel == KernelTier::Avx2 &&
+             ((is420 && VectorLayout(dst_pix) >= 4) || ((src_pix == PFMT_NV12 || src_pix == PFMT_NV21) && bpp == 24)))
         m_kernelName = "avx2"; // the 32-byte kernel also writes these layouts
     else
         m_kernelName = "plain";

@@ -57,8 +57,8 @@ bool findOffset(YuvWordForm& w, int t, const int* table, long double ratio)
 
 } // namespace
 
-void FindYuvWordForm(YuvWordForm& w, const int* vals, int lo, int n, const int* oR, const int* oB,
-                     const int* oGu, const int* oGv, long double gain, const long double* ratios)
+void FindYuvWordForm(YuvWordForm& w, const int* vals, int lo, int n, const int* oR, const int* oB, const int* oGu,
+                     const int* oGv, long double gain, const long double* ratios)
 {
     w = YuvWordForm{};
     if (!(gain > 0))

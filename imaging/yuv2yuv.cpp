@@ -4,16 +4,16 @@
 
 namespace zel::imaging {
 
-TYUVtoYUVConverter::TYUVtoYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt,
-                                       float brightness, float contrast, float saturation,
-                                       TYUVStandard Standard)
+TYUVtoYUVConverter::TYUVtoYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
+                                       float contrast, float saturation, TYUVStandard Standard)
     : TColorConverterBase(src_pix_fmt, dst_pix_fmt, brightness, contrast, saturation, Standard)
 {
     if (!CanConvert(src_pix, dst_pix))
         return;
     const TPictureOps& ops = PictureOps;
-    auto planar = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a,
-                         std::int32_t n) { planarConvert(s, d, a, n); };
+    auto planar = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a, std::int32_t n) {
+        planarConvert(s, d, a, n);
+    };
     YMerge = ops.CopyLine;
     switch (src_pix) {
     case PFMT_YUV420P: UVMerge = ops.CopyLine; break;
@@ -31,13 +31,15 @@ TYUVtoYUVConverter::TYUVtoYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat ds
         UVMerge = ops.MeanLinesFullToLimitedUV;
         break;
     case PFMT_NV12:
-        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a,
-                         std::int32_t n) { nv12Convert(s, d, a, n); };
+        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a, std::int32_t n) {
+            nv12Convert(s, d, a, n);
+        };
         return;
     case PFMT_YUYV422:
     case PFMT_UYVY422:
-        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a,
-                         std::int32_t n) { packedConvert(s, d, a, n); };
+        Convert = [this](const TZelPictureBase& s, TZelPictureBase& d, std::int32_t a, std::int32_t n) {
+            packedConvert(s, d, a, n);
+        };
         return;
     default: YMerge = nullptr; return;
     }
@@ -49,8 +51,8 @@ bool TYUVtoYUVConverter::CanConvert(EPixelFormat src, EPixelFormat dst)
     return IsYuvSpace(FormatInfo(src).color_space) && dst == PFMT_YUV420P;
 }
 
-void TYUVtoYUVConverter::planarConvert(const TZelPictureBase& src, TZelPictureBase& dst,
-                                       std::int32_t StartLine, std::int32_t StripeSize) const
+void TYUVtoYUVConverter::planarConvert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                       std::int32_t StripeSize) const
 {
     if (EmptyStripe(src, StripeSize))
         return;
@@ -70,32 +72,31 @@ void TYUVtoYUVConverter::planarConvert(const TZelPictureBase& src, TZelPictureBa
         const int sStep = src.linesize[plane] << (yShift - SrcYShift);
         const int dStep = dst.linesize[plane] << (yShift - DstYShift);
         for (int l = 0; l < lines; ++l)
-            UVMerge(s + static_cast<std::ptrdiff_t>(l) * sStep,
-                    d + static_cast<std::ptrdiff_t>(l) * dStep, count, src.linesize[plane],
-                    dst.linesize[plane]);
+            UVMerge(s + static_cast<std::ptrdiff_t>(l) * sStep, d + static_cast<std::ptrdiff_t>(l) * dStep, count,
+                    src.linesize[plane], dst.linesize[plane]);
     }
     alphaPlane(src, dst, StartLine, StripeSize);
 }
 
-void TYUVtoYUVConverter::nv12Convert(const TZelPictureBase& src, TZelPictureBase& dst,
-                                     std::int32_t StartLine, std::int32_t StripeSize) const
+void TYUVtoYUVConverter::nv12Convert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                     std::int32_t StripeSize) const
 {
     if (EmptyStripe(src, StripeSize))
         return;
     const TPictureOps& ops = PictureOps;
     for (int line = 0; line < StripeSize; ++line)
-        ops.CopyLine(GetPixelAddress(src, 0, 0, StartLine + line),
-                     GetPixelAddress(dst, 0, 0, StartLine + line), src.width, 0, 0);
+        ops.CopyLine(GetPixelAddress(src, 0, 0, StartLine + line), GetPixelAddress(dst, 0, 0, StartLine + line),
+                     src.width, 0, 0);
     for (int l = 0; l < StripeSize / 2; ++l) {
         const int y = StartLine + 2 * l;
-        ops.SplitPairs(GetPixelAddress(src, 1, 0, y), GetPixelAddress(dst, 1, 0, y),
-                       GetPixelAddress(dst, 2, 0, y), src.width / 2);
+        ops.SplitPairs(GetPixelAddress(src, 1, 0, y), GetPixelAddress(dst, 1, 0, y), GetPixelAddress(dst, 2, 0, y),
+                       src.width / 2);
     }
     alphaPlane(src, dst, StartLine, StripeSize);
 }
 
-void TYUVtoYUVConverter::packedConvert(const TZelPictureBase& src, TZelPictureBase& dst,
-                                       std::int32_t StartLine, std::int32_t StripeSize) const
+void TYUVtoYUVConverter::packedConvert(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                       std::int32_t StripeSize) const
 {
     if (EmptyStripe(src, StripeSize))
         return;
@@ -104,21 +105,21 @@ void TYUVtoYUVConverter::packedConvert(const TZelPictureBase& src, TZelPictureBa
         const int y = StartLine + 2 * l;
         PictureOps.PackedLinePair(GetPixelAddress(src, 0, 0, y), GetPixelAddress(src, 0, 0, y + 1),
                                   GetPixelAddress(dst, 0, 0, y), GetPixelAddress(dst, 0, 0, y + 1),
-                                  GetPixelAddress(dst, 1, 0, y), GetPixelAddress(dst, 2, 0, y),
-                                  src.width / 2, lumaFirst);
+                                  GetPixelAddress(dst, 1, 0, y), GetPixelAddress(dst, 2, 0, y), src.width / 2,
+                                  lumaFirst);
     }
     alphaPlane(src, dst, StartLine, StripeSize);
 }
 
-void TYUVtoYUVConverter::alphaPlane(const TZelPictureBase& src, TZelPictureBase& dst,
-                                    std::int32_t StartLine, std::int32_t StripeSize) const
+void TYUVtoYUVConverter::alphaPlane(const TZelPictureBase& src, TZelPictureBase& dst, std::int32_t StartLine,
+                                    std::int32_t StripeSize) const
 {
     if (!dst.data[3])
         return;
     // Alpha is copied as it is: the full-to-limited mapping of YMerge is for
     // luma only.
-    const bool srcAlpha = FormatInfo(src_pix).alpha_plane == 3 && src.data[3] &&
-                          FormatInfo(src_pix).pixel_type == PT_PLANAR;
+    const bool srcAlpha =
+        FormatInfo(src_pix).alpha_plane == 3 && src.data[3] && FormatInfo(src_pix).pixel_type == PT_PLANAR;
     for (int line = StartLine; line < StartLine + StripeSize; ++line) {
         std::uint8_t* d = GetPixelAddress(dst, 3, 0, line);
         if (srcAlpha)
@@ -128,4 +129,4 @@ void TYUVtoYUVConverter::alphaPlane(const TZelPictureBase& src, TZelPictureBase&
     }
 }
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

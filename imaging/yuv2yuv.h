@@ -17,8 +17,8 @@ class TYUVtoYUVConverter : public TColorConverterBase {
 public:
     static constexpr const char* kClassName = "TYUVtoYUVConverter";
 
-    TYUVtoYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness,
-                       float contrast, float saturation, TYUVStandard Standard);
+    TYUVtoYUVConverter(EPixelFormat src_pix_fmt, EPixelFormat dst_pix_fmt, float brightness, float contrast,
+                       float saturation, TYUVStandard Standard);
 
     /// YUV or YUVJ source, PFMT_YUV420P destination.
     static bool CanConvert(EPixelFormat src, EPixelFormat dst);
@@ -37,4 +37,4 @@ private:
                     std::int32_t StripeSize) const;
 };
 
-}  // namespace zel::imaging
+} // namespace zel::imaging

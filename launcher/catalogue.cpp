@@ -34,8 +34,8 @@ constexpr auto kProbewise = "probewise/probewise.php";
 constexpr auto kTwinmark = "Twinmark/twinmark.php";
 
 const TaskRow kData[] = {
-    {"CREATEDATA", "Create a Data disk", "Start a data project to backup your music, video, data files...",
-     kDiscwright, "/ptype=data", GetManagerEXE},
+    {"CREATEDATA", "Create a Data disk", "Start a data project to backup your music, video, data files...", kDiscwright,
+     "/ptype=data", GetManagerEXE},
     {"MULTISESSION", "Start/continue a multisession disc",
      "Start a new multisession project or import previous session from existing disc to add more data files...",
      kDiscwright, "/ptype=MULTISESSION", GetManagerEXE},
@@ -71,8 +71,8 @@ const TaskRow kAudio[] = {
 
 const TaskRow kTools[] = {
     {"WIPEWELL", "Erase a disc", "Launch Zel Wipewell to format your discs", kDiscwright, "", GetWipewellEXE},
-    {"PROBEWISE", "Get disc and burner informations", "Retrieve a lot of usefull informations about your discs and burners",
-     kProbewise, "", GetProbewiseEXE},
+    {"PROBEWISE", "Get disc and burner informations",
+     "Retrieve a lot of usefull informations about your discs and burners", kProbewise, "", GetProbewiseEXE},
     {"TUNER", "Change general settings", "Modify Discwright settings (interface and burn engine)", kDiscwright, "",
      GetTunerEXE},
     {"LAYERKIT", "Check burn driver", "Check burn layer status and send some commands to your burner", kDiscwright, "",
@@ -86,8 +86,8 @@ const ExtraRow kExtras[] = {
     {"SLIDECRAFT", "Create a slideshow with your photos", "Download Slidecraft",
      "Bring your photos to life by creating a slideshow with your favorite photos", "slidecraft/slidecraft.php",
      GetSlidecraftEXE},
-    {"CLIPKEEP", "Edit your AVCHD videos", "Download Clipkeep", "Check and organize your AVCHD videos from HD camcorder",
-     "clipkeep/clipkeep.php", GetClipkeepEXE},
+    {"CLIPKEEP", "Edit your AVCHD videos", "Download Clipkeep",
+     "Check and organize your AVCHD videos from HD camcorder", "clipkeep/clipkeep.php", GetClipkeepEXE},
     {"DISCTRANS", "Convert your Blu-ray videos", "Download Disctrans",
      "Convert your favorite Blu-ray discs to another format readable by a lot of devices (like DivX\u00ae player, "
      "Playstation\u00ae 3, XBox\u00ae 360, iPhone\u00ae, iPad\u00ae, iPod\u00ae...)",

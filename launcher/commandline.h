@@ -14,10 +14,10 @@ namespace zel::launcher {
 inline constexpr int kUsageError = 2;
 
 struct LauncherOptions {
-    bool help = false;      // --help, -h
-    QString task;           // --task KEY: a key of the catalogue
-    QString screenshot;     // --screenshot FILE
-    QString language;       // --language NAME|auto
+    bool help = false;        // --help, -h
+    QString task;             // --task KEY: a key of the catalogue
+    QString screenshot;       // --screenshot FILE
+    QString language;         // --language NAME|auto
     bool updateCheck = false; // --check-for-update (its own options: update/checkcommand.h)
     /// A usage error, one line without the program's name; empty when none.
     QString error;

@@ -41,6 +41,7 @@ namespace {
 /// the window definition, then a download picture for each task that it
 /// leaves without one, so that a task not yet installed still shows its
 /// own picture (pale, with a download badge) rather than bare text.
+// clang-format off
 const char *const kPictureNames[] = {
     "IMG_START_CREATEDATA",  "IMG_START_MULTISESSION", "IMG_START_SCHEDULER",   "IMG_START_CREATEISO",
     "IMG_START_BURNISO",     "IMG_START_COPYBLURAY",   "IMG_START_COPYDVD",     "IMG_START_CREATEDVD",
@@ -54,6 +55,7 @@ const char *const kPictureNames[] = {
     "IMG_DOWNLOAD_CREATEAUDIO", "IMG_DOWNLOAD_COPYAUDIO",   "IMG_DOWNLOAD_CREATEBLURAY", "IMG_DOWNLOAD_CREATEMP3",
     "IMG_DOWNLOAD_LAYERKIT",   "IMG_DOWNLOAD_WIPEWELL",     "IMG_DOWNLOAD_TUNER",     "IMG_DOWNLOAD_CLIPKEEP",
 };
+// clang-format on
 
 struct DockRow {
     const char *picture;
@@ -168,9 +170,8 @@ void TForm_Main::createComponents()
     Image3->SetStretch(true);
     Image3->widget()->installEventFilter(this);
 
-    const TMouseEvent moveHandler{[this](QObject *s, TMouseButton b, TShiftState sh, int x, int y) {
-        Pnl_TOPMouseDown(s, b, sh, x, y);
-    }};
+    const TMouseEvent moveHandler{
+        [this](QObject *s, TMouseButton b, TShiftState sh, int x, int y) { Pnl_TOPMouseDown(s, b, sh, x, y); }};
     Pnl_TOP = new TSmoothPanel(this);
     Pnl_TOP->SetName(QStringLiteral("Pnl_TOP"));
     Pnl_TOP->SetParent(this);
@@ -196,9 +197,8 @@ void TForm_Main::createComponents()
     Image1->SetParent(Pnl_TOP);
     Image1->SetBounds(11, 6, 194, 41);
     Image1->SetPicture(asset(QStringLiteral("title")));
-    Image1->SetOnMouseDown({[this](QObject *s, TMouseButton b, TShiftState sh, int x, int y) {
-        Image1MouseDown(s, b, sh, x, y);
-    }});
+    Image1->SetOnMouseDown(
+        {[this](QObject *s, TMouseButton b, TShiftState sh, int x, int y) { Image1MouseDown(s, b, sh, x, y); }});
     Image1->widget()->setAccessibleName(QStringLiteral("Discwright"));
 
     AdvSmoothPanel1 = new TSmoothPanel(this);
@@ -472,8 +472,7 @@ void TForm_Main::followArmedMove(QObject *watched, QEvent *event)
     // reaches it first.
     if (m_armedButton == Qt::NoButton || watched != widget()->windowHandle())
         return;
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == m_armedButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == m_armedButton) {
         m_armedButton = Qt::NoButton;
     } else if (event->type() == QEvent::MouseMove) {
         const auto *me = static_cast<QMouseEvent *>(event);

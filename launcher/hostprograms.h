@@ -46,7 +46,8 @@ struct HostProgramChoice {
 std::vector<HostProgramChoice> defaultHostPrograms(const QString &key);
 
 /// The host programs of the tasks, read once from programs.ini in the prefix.
-class HostPrograms {
+class HostPrograms
+{
 public:
     /// Reads programs.ini of the prefix (a missing file: the defaults only).
     static HostPrograms fromPrefix();

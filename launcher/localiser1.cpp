@@ -55,10 +55,15 @@ void defineLocaliser1(TLocaliser *L, const QStringList &windowTexts)
 
     // The window's own strings from earlier revisions; the component scan
     // revives those whose component still carries them.
-    struct CompRow { const char *key, *original; int revision; };
+    struct CompRow {
+        const char *key, *original;
+        int revision;
+    };
     static const CompRow kComps[] = {
         {"Form_Main.Font",
-         "Charset=1|Color=-16777208|Height=-11|Name=Tahoma|Orientation=0|Pitch=fpDefault|Size=8|Style=|Quality=fqDefault", 1},
+         "Charset=1|Color=-16777208|Height=-11|Name=Tahoma|Orientation=0|Pitch=fpDefault|Size=8|Style=|Quality="
+         "fqDefault",
+         1},
         {"Form_Main.AdvReflectionImage17.Hint", "Close Discwright starter", 1},
         {"Form_Main.Img_Background.Hint", "Visit Zel web site...", 2},
     };

@@ -98,8 +98,8 @@ void reloadSettingsAndMaybeClose()
         // A damaged value or an unusable store keeps what the object held;
         // the click itself has already been handled. Only the debugger
         // output hears why.
-        platform::outputDebugString(QStringLiteral("The suite settings were not loaded: %1")
-                                        .arg(QString::fromUtf8(e.what())));
+        platform::outputDebugString(
+            QStringLiteral("The suite settings were not loaded: %1").arg(QString::fromUtf8(e.what())));
     }
     if (SuiteSettings->Gen_CloseStarter() && framework::Application && framework::Application->MainForm())
         framework::Application->MainForm()->Close();
@@ -114,11 +114,10 @@ void TStarterItem::Execute(QObject *Sender)
         pid_t pid = 0;
         // A host program gets its arguments as the table gives them; the
         // suite's programs get the switch string by the Windows rules.
-        const int result =
-            FHostProgram.isEmpty()
-                ? platform::shellExecute(QStringLiteral("open"), FGetEXEProc ? FGetEXEProc() : QString(), FCmdLine,
-                                         QString(), platform::kShowNormal, &pid)
-                : platform::startProgram(FHostProgram, &pid);
+        const int result = FHostProgram.isEmpty()
+                               ? platform::shellExecute(QStringLiteral("open"), FGetEXEProc ? FGetEXEProc() : QString(),
+                                                        FCmdLine, QString(), platform::kShowNormal, &pid)
+                               : platform::startProgram(FHostProgram, &pid);
         if (result > 32)
             WaitForProgramWindow(pid);
     }

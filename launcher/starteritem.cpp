@@ -71,8 +71,7 @@ QString TStarterItem::Picture() const
 
 QString TStarterItem::FullFURL() const
 {
-    return update::makerWebBase() + QStringLiteral("/products/") + FURL +
-           QStringLiteral("?from=starter_v5");
+    return update::makerWebBase() + QStringLiteral("/products/") + FURL + QStringLiteral("?from=starter_v5");
 }
 
 std::array<QPoint, kTileSlots> tileLayout(int count)
@@ -85,9 +84,8 @@ std::array<QPoint, kTileSlots> tileLayout(int count)
     return row;
 }
 
-bool TStarterItemGroups::PutStartAppTableToComp(TControl *Comp, TPngImageList *ImgList,
-                                                TPngImageList *HotImgList, E_StarterGroup StarterGroup,
-                                                TBalloonHint *Balloon)
+bool TStarterItemGroups::PutStartAppTableToComp(TControl *Comp, TPngImageList *ImgList, TPngImageList *HotImgList,
+                                                E_StarterGroup StarterGroup, TBalloonHint *Balloon)
 {
     if (StarterGroup == FCurrentStarterGroup)
         return false;

@@ -23,10 +23,12 @@ const char kTahomaFile[] = "/usr/share/wine/fonts/tahoma.ttf";
 
 /// Sans-serif families found on Linux desktops, from which a stand-in is
 /// chosen by its widths when no Tahoma is there at all.
+// clang-format off
 const char *const kSansFamilies[] = {
     "DejaVu Sans Condensed", "Liberation Sans", "Arimo", "Arial", "Nimbus Sans", "FreeSans",
     "Noto Sans", "Open Sans", "Cantarell", "Ubuntu", "Verdana", "DejaVu Sans",
 };
+// clang-format on
 
 /// The widths of this text in Tahoma at the window's two sizes, 11 pixels
 /// regular (balloons) and 13 pixels bold (tiles, dock captions).

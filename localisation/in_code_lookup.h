@@ -6,7 +6,8 @@ namespace zel::localisation {
 
 /// What a localiser offers to code that shows texts: the translation of one
 /// in-code string. Interface identifier {FA42F529-54E0-4EEB-965A-B83D4660390F}.
-class ILocaliser {
+class ILocaliser
+{
 public:
     virtual ~ILocaliser() = default;
     /// The applicable translation of `original`, or `original` itself.

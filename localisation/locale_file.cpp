@@ -28,7 +28,7 @@ QString namePart(const QString &path)
 bool is_language_header(const TIniFile &ini)
 {
     return ini.ReadString(kLocale, QStringLiteral("Ident"), QString()) == QLatin1String(kLocaleFileIdent)
-        && ini.ReadInteger(kLocale, QStringLiteral("version"), 0) > 0;
+           && ini.ReadInteger(kLocale, QStringLiteral("version"), 0) > 0;
 }
 
 bool read_ini_file(const QString &windowsPath, TIniFile &ini)
@@ -93,7 +93,6 @@ void TLocale_file::set_localised_language_name(const QString &v)
     setMarked(m_localisedName, v);
 }
 
-
 void TLocale_file::set_flag_file(const QString &v)
 {
     if (m_flagFile == v)
@@ -138,7 +137,11 @@ const QImage *TLocale_file::Image()
         if (!QFileInfo::exists(host))
             return nullptr;
         const QString ext = path.mid(path.lastIndexOf(u'.') + 1).toLower();
-        const char *format = ext == u"bmp" ? "BMP" : ext == u"jpg" ? "JPG" : ext == u"png" ? "PNG" : ext == u"gif" ? "GIF" : nullptr;
+        const char *format = ext == u"bmp"   ? "BMP"
+                             : ext == u"jpg" ? "JPG"
+                             : ext == u"png" ? "PNG"
+                             : ext == u"gif" ? "GIF"
+                                             : nullptr;
         if (!format || !path.contains(u'.'))
             return nullptr;
         auto image = std::make_unique<QImage>();
@@ -171,7 +174,8 @@ bool TLocale_file::LoadHeader(const TIniFile &ini, const QDateTime &fileTime)
     const QString date = ini.ReadString(kLocale, QStringLiteral("translation_date"), QString());
     const auto parsed = platform::parseUsDateTime(date);
     m_translationDate = parsed ? *parsed : fileTime;
-    m_translationDateLocale = ini.ReadString(kLocale, QStringLiteral("translation_date_locale"), m_translationDateLocale);
+    m_translationDateLocale =
+        ini.ReadString(kLocale, QStringLiteral("translation_date_locale"), m_translationDateLocale);
     m_email = ini.ReadString(kLocale, QStringLiteral("email"), m_email);
     m_localisedName = ini.ReadString(kLocale, QStringLiteral("loc_name"), m_localisedName);
     m_englishName = ini.ReadString(kLocale, QStringLiteral("eng_name"), m_englishName);
@@ -179,7 +183,8 @@ bool TLocale_file::LoadHeader(const TIniFile &ini, const QDateTime &fileTime)
         m_comment = unquote_value(ini.ReadString(kLocale, QStringLiteral("comment"), QString()));
     m_translatorName = ini.ReadString(kLocale, QStringLiteral("translator_name"), m_translatorName);
     m_codePage = ini.ReadInteger(kLocale, QStringLiteral("code_page"), m_codePage);
-    m_lcid = static_cast<platform::LCID>(ini.ReadInteger(kLocale, QStringLiteral("lang_code"), static_cast<int>(m_lcid)));
+    m_lcid =
+        static_cast<platform::LCID>(ini.ReadInteger(kLocale, QStringLiteral("lang_code"), static_cast<int>(m_lcid)));
     m_flagFile = ini.ReadString(kLocale, QStringLiteral("flag_file"), m_flagFile);
     if (m_owner)
         m_owner->clearModified();
@@ -246,9 +251,9 @@ void TLocale_file::SetLocaleDefaults(platform::LCID LCID)
     const QString country = locale_info(LCID, platform::LOCALE_SENGCOUNTRY);
     m_englishName = locale_info(LCID, platform::LOCALE_SENGLANGUAGE) + QStringLiteral(" (") + country + u')';
     m_localisedName = locale_info(LCID, platform::LOCALE_SNATIVELANGNAME) + QStringLiteral(" (")
-        + locale_info(LCID, platform::LOCALE_SNATIVECTRYNAME) + u')';
+                      + locale_info(LCID, platform::LOCALE_SNATIVECTRYNAME) + u')';
     m_comment = QStringLiteral("EMPTY localisation file generated on ")
-        + platform::formatUserLongDateTime(QDateTime::currentDateTime());
+                + platform::formatUserLongDateTime(QDateTime::currentDateTime());
     m_translatorName = QStringLiteral("Zel Team");
     m_flagFile = QStringLiteral("flag_") + country + QStringLiteral(".png");
     set_file_name((m_owner ? m_owner->file_prefix() : QString()) + country + QStringLiteral(".ini"));

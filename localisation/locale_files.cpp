@@ -200,9 +200,7 @@ void actOn(ILanguageChoice *choice, TLanguageNotice notice, TLocale_file *file)
         if (const int i = file ? choice->IndexOfLanguage(file) : -1; i >= 0)
             choice->DeleteLanguage(i);
         break;
-    case TLanguageNotice::Selected:
-        choice->SetSelectedLanguage(file ? choice->IndexOfLanguage(file) : -1);
-        break;
+    case TLanguageNotice::Selected: choice->SetSelectedLanguage(file ? choice->IndexOfLanguage(file) : -1); break;
     }
 }
 

@@ -151,7 +151,8 @@ void TLocaliser::reset_parse_component_counters()
     m_nbParsed = m_nbUpdated = m_nbAddedOrMissing = 0;
 }
 
-int TLocaliser::parse_components(TComponent *C, bool Auto_create, bool Update_original, TStrings *additionnal_source_list)
+int TLocaliser::parse_components(TComponent *C, bool Auto_create, bool Update_original,
+                                 TStrings *additionnal_source_list)
 {
     if (!C || C == this)
         return 0;
@@ -245,7 +246,8 @@ QString TLocaliser::language_file_path(const QString &name) const
 QString TLocaliser::save_original(const QString &filename)
 {
     const QString path = filename.isEmpty()
-        ? special_path(m_folderOrigin, m_folderName, m_filePrefix + QStringLiteral("original.ini")) : filename;
+                             ? special_path(m_folderOrigin, m_folderName, m_filePrefix + QStringLiteral("original.ini"))
+                             : filename;
     const QString host = platform::hostPath(path);
     if (path.isEmpty() || host.isEmpty())
         return {};
@@ -355,7 +357,8 @@ void TLocaliser::GetAllOriginalFiles(TStrings *original_files)
 
 bool TLocaliser::parse_translation()
 {
-    const QString folder = include_backslash(EditMode ? special_path(SP_EXELOCATION) : special_path(m_folderOrigin, m_folderName));
+    const QString folder =
+        include_backslash(EditMode ? special_path(SP_EXELOCATION) : special_path(m_folderOrigin, m_folderName));
     if (folder.size() <= 1)
         return false;
     bool added = false;

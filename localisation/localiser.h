@@ -133,7 +133,8 @@ class TLocaliser : public framework::TComponent, public ILocaliser
     Q_PROPERTY(zel::localisation::Tin_comps_strings *in_comps READ in_comps)
     Q_PROPERTY(int revision READ revision WRITE set_revision)
     Q_PROPERTY(QString folder_name READ folder_name WRITE set_folder_name)
-    Q_PROPERTY(zel::localisation::SpecialPathMeta::Tspecial_Path folder_origin READ folder_origin WRITE set_folder_origin)
+    Q_PROPERTY(
+        zel::localisation::SpecialPathMeta::Tspecial_Path folder_origin READ folder_origin WRITE set_folder_origin)
     Q_PROPERTY(QString file_prefix READ file_prefix WRITE set_file_prefix)
     Q_PROPERTY(QString reg_key READ reg_key WRITE set_reg_key)
     Q_PROPERTY(bool auto_load READ auto_load WRITE set_auto_load)
@@ -142,9 +143,11 @@ public:
     using TLocaliserInitEvent = std::function<void(TLocaliser *sender, bool &EditMode)>;
     using TLocaleFileUsedEvent = std::function<void(TLocaliser *sender, const QString &Filename)>;
     using TLocaleFileFoundEvent = std::function<void(TLocaliser *sender, TLocale_file *aFile, bool &Allowed)>;
-    using TLocaleFileChangingEvent = std::function<void(TLocaliser *sender, TLocale_file *Oldfile, TLocale_file *NewFile, bool &Allowed)>;
+    using TLocaleFileChangingEvent =
+        std::function<void(TLocaliser *sender, TLocale_file *Oldfile, TLocale_file *NewFile, bool &Allowed)>;
     using TLocaleFileChangedEvent = std::function<void(TLocaliser *sender, TLocale_file *NewFile)>;
-    using TStoredStringNotifyEvent = std::function<void(TLocaliser *sender, TStored_string *Item, framework::TCollectionNotification Action)>;
+    using TStoredStringNotifyEvent =
+        std::function<void(TLocaliser *sender, TStored_string *Item, framework::TCollectionNotification Action)>;
     using TLocaliserNotifyEvent = std::function<void(TLocaliser *sender)>;
     using Tlocales_enum_proc = std::function<void(TLocale_file *file, bool selected)>;
 

@@ -15,9 +15,11 @@ namespace {
 const QString kLocale = QStringLiteral("Locale");
 const QString kHeaderPrefix = QStringLiteral("X-Zel-Locale-");
 // The "Locale" keys in the order a language file holds them.
+// clang-format off
 const char *const kLocaleKeys[] = {"Ident", "version", "translation_date", "translation_date_locale", "email",
                                    "loc_name", "eng_name", "comment", "translator_name", "code_page",
                                    "lang_code", "flag_file"};
+// clang-format on
 
 QString unescape(QStringView s)
 {
@@ -253,7 +255,8 @@ std::optional<PoCatalogue> languageFileToPo(const TIniFile &ini)
             po.header.append({kHeaderPrefix + k, ini.ReadString(kLocale, k, QString())});
     }
     for (const bool inCode : {true, false}) {
-        const QString countKey = inCode ? QStringLiteral("Tin_code_string_count") : QStringLiteral("Tin_comp_string_count");
+        const QString countKey =
+            inCode ? QStringLiteral("Tin_code_string_count") : QStringLiteral("Tin_comp_string_count");
         const int count = ini.ReadInteger(QStringLiteral("Global"), countKey, 0);
         for (const int pos : TStored_Strings::sectionPositions(ini, inCode, count)) {
             const QString section = TStored_Strings::sectionName(pos, inCode);
@@ -300,7 +303,8 @@ bool poToLanguageFile(const PoCatalogue &po, TIniFile &ini, QString *error)
     }
     if (!is_language_header(ini)) {
         if (error)
-            *error = QStringLiteral("the PO file carries no language file header (X-Zel-Locale-Ident, X-Zel-Locale-version)");
+            *error = QStringLiteral(
+                "the PO file carries no language file header (X-Zel-Locale-Ident, X-Zel-Locale-version)");
         return false;
     }
     Tin_code_strings code(nullptr);

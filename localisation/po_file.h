@@ -26,7 +26,8 @@ class TIniFile;
 namespace zel::localisation {
 
 /// One PO entry.
-struct PoEntry {
+struct PoEntry
+{
     QStringList translatorComments; // "# ..." lines
     QStringList extractedComments;  // "#. ..." lines
     QStringList references;         // "#: ..." lines
@@ -35,7 +36,7 @@ struct PoEntry {
     bool hasContext = false;
     QString msgid;
     QString msgstr;
-    bool obsolete = false;          // "#~" entries
+    bool obsolete = false; // "#~" entries
 
     bool isFuzzy() const { return flags.contains(QStringLiteral("fuzzy")); }
     /// The value of an extracted comment "name: value"; nothing when absent.
@@ -43,7 +44,8 @@ struct PoEntry {
 };
 
 /// A PO file: its header entry's fields and the other entries in order.
-struct PoCatalogue {
+struct PoCatalogue
+{
     QList<QPair<QString, QString>> header; // "Name: value" fields of msgid ""
     QList<PoEntry> entries;
 

@@ -98,7 +98,8 @@ QString get_path_text(const QObject *Obj, const QString &Path)
     const QObject *target = descend(Obj, Path, last);
     if (!target)
         return {};
-    if (const auto *list = qobject_cast<const TStrings *>(target); list && last.compare(u"text", Qt::CaseInsensitive) == 0)
+    if (const auto *list = qobject_cast<const TStrings *>(target);
+        list && last.compare(u"text", Qt::CaseInsensitive) == 0)
         return list->Text();
     return get_prop_text(target, last);
 }
@@ -158,20 +159,15 @@ void Tsaved_prop::Assign(const Tsaved_prop *source)
 TTypeKinds Tsaved_prop::AllowedKinds() const
 {
     switch (m_kind) {
-    case PROP_ORDINAL:
-        return {tkInteger, tkEnumeration, tkInt64};
-    case PROP_FLOAT:
-        return {tkFloat};
-    case PROP_TEXT:
-        return {tkChar, tkString, tkWChar, tkLString, tkWString, tkVariant, tkUString};
+    case PROP_ORDINAL: return {tkInteger, tkEnumeration, tkInt64};
+    case PROP_FLOAT: return {tkFloat};
+    case PROP_TEXT: return {tkChar, tkString, tkWChar, tkLString, tkWString, tkVariant, tkUString};
     case PROP_STRINGS:
     case PROP_STRINGS_ASSTRING:
     case PROP_FONT:
     case PROP_CLASS:
-    case PROP_COLLECTION:
-        return {tkClass};
-    case PROP_SET:
-        return {tkSet};
+    case PROP_COLLECTION: return {tkClass};
+    case PROP_SET: return {tkSet};
     }
     return {};
 }
@@ -205,12 +201,9 @@ bool Tsaved_prop::Accept(const TComponent *C) const
     QObject *held = p.Kind() == tkClass ? GetObjectProp(C, p) : nullptr;
     switch (m_kind) {
     case PROP_STRINGS:
-    case PROP_STRINGS_ASSTRING:
-        return qobject_cast<TStrings *>(held) != nullptr;
-    case PROP_FONT:
-        return qobject_cast<TFont *>(held) != nullptr;
-    case PROP_COLLECTION:
-        return qobject_cast<TCollection *>(held) != nullptr;
+    case PROP_STRINGS_ASSTRING: return qobject_cast<TStrings *>(held) != nullptr;
+    case PROP_FONT: return qobject_cast<TFont *>(held) != nullptr;
+    case PROP_COLLECTION: return qobject_cast<TCollection *>(held) != nullptr;
     case PROP_CLASS:
         if (!held)
             return false;
@@ -221,8 +214,7 @@ bool Tsaved_prop::Accept(const TComponent *C) const
                 return true;
         }
         return false;
-    default:
-        return true;
+    default: return true;
     }
 }
 

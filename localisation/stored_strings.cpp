@@ -257,9 +257,7 @@ void TStored_Strings::Save(TIniFile &Ini, bool with_locale) const
         Items(i)->Save(Ini, sectionName(i, inCode()), with_locale);
 }
 
-void TStored_Strings::Load(const TIniFile &, bool)
-{
-}
+void TStored_Strings::Load(const TIniFile &, bool) {}
 
 namespace {
 
@@ -427,8 +425,9 @@ void Tin_comps_strings::Load(const TIniFile &Ini, bool For_Edition)
             // its relation to the revision carried over.
             const int localeRev = Ini.ReadInteger(section, QStringLiteral("locale_rev"), 0);
             code->set_locale(readDecoded(Ini, section, QStringLiteral("locale")));
-            code->set_locale_rev(localeRev < revision ? code->revision() - 1
-                                 : localeRev > revision ? code->revision() + 1 : code->revision());
+            code->set_locale_rev(localeRev < revision   ? code->revision() - 1
+                                 : localeRev > revision ? code->revision() + 1
+                                                        : code->revision());
             if (code->ValidationRequired())
                 code->set_key(Ini.ReadString(section, QStringLiteral("key"), QString()));
             continue;

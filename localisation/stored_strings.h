@@ -198,7 +198,8 @@ private:
 };
 
 /// A chain entry of the string index.
-struct TStored_stringHashItem {
+struct TStored_stringHashItem
+{
     TStored_stringHashItem *Next = nullptr;
     QString Key;
     TStored_string *Value = nullptr;

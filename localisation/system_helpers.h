@@ -22,7 +22,8 @@ namespace zel::localisation {
 
 /// Holder of Tspecial_Path's meta-data, so that the enumeration's names are
 /// known to the property system ("folder_origin" is stored by name).
-class SpecialPathMeta {
+class SpecialPathMeta
+{
     Q_GADGET
 public:
     /// Where a folder lies; the base folder special_path uses for each.

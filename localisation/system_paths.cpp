@@ -20,7 +20,8 @@ std::once_flag g_initialised;
 void computeWideFileApi()
 {
     const QString windows = windows_folder();
-    wide_file_api = !windows.isEmpty() && !platform::findFiles(include_backslash(windows) + QStringLiteral("*.*")).isEmpty();
+    wide_file_api =
+        !windows.isEmpty() && !platform::findFiles(include_backslash(windows) + QStringLiteral("*.*")).isEmpty();
 }
 
 /// "X:" or "X:\" for any drive letter.

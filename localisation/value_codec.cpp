@@ -181,20 +181,26 @@ namespace {
 std::atomic<uint32_t> g_keyConstant{0};
 std::atomic<bool> g_keyConstantSet{false};
 
-constexpr uint32_t rot(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+constexpr uint32_t rot(uint32_t x, int k)
+{
+    return (x << k) | (x >> (32 - k));
+}
 
 inline void mix(uint32_t &a, uint32_t &b, uint32_t &c)
 {
+    // clang-format off
     a -= c; a ^= rot(c, 4);  c += b;
     b -= a; b ^= rot(a, 6);  a += c;
     c -= b; c ^= rot(b, 8);  b += a;
     a -= c; a ^= rot(c, 16); c += b;
     b -= a; b ^= rot(a, 19); a += c;
     c -= b; c ^= rot(b, 4);  b += a;
+    // clang-format on
 }
 
 inline void final(uint32_t &a, uint32_t &b, uint32_t &c)
 {
+    // clang-format off
     c ^= b; c -= rot(b, 14);
     a ^= c; a -= rot(c, 11);
     b ^= a; b -= rot(a, 25);
@@ -202,6 +208,7 @@ inline void final(uint32_t &a, uint32_t &b, uint32_t &c)
     a ^= c; a -= rot(c, 4);
     b ^= a; b -= rot(a, 14);
     c ^= b; c -= rot(b, 24);
+    // clang-format on
 }
 
 } // namespace
@@ -213,8 +220,8 @@ uint32_t key_validation_constant()
         const QString env = qEnvironmentVariable("ZEL_LOCALE_KEY_CONSTANT").trimmed();
         if (!env.isEmpty()) {
             bool ok = false;
-            const uint32_t v = env.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                ? env.mid(2).toUInt(&ok, 16) : env.toUInt(&ok, 10);
+            const uint32_t v = env.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? env.mid(2).toUInt(&ok, 16)
+                                                                                        : env.toUInt(&ok, 10);
             if (ok)
                 value = v;
         }

@@ -53,26 +53,23 @@ bool broadcastWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(kBroadcastPath),
-                                                     QLatin1String(kBroadcastInterface),
+    QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(kBroadcastPath), QLatin1String(kBroadcastInterface),
                                                      QLatin1String(kBroadcastMember));
-    signal << name << static_cast<uint>(message) << static_cast<qulonglong>(wParam)
-           << static_cast<qlonglong>(lParam);
+    signal << name << static_cast<uint>(message) << static_cast<qulonglong>(wParam) << static_cast<qlonglong>(lParam);
     return bus.send(signal);
 }
 
-WindowMessageListener::WindowMessageListener(QObject *parent, const QString &busAddress)
-    : QObject(parent)
+WindowMessageListener::WindowMessageListener(QObject *parent, const QString &busAddress) : QObject(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!busAddress.isEmpty()) {
         m_connectionName = QStringLiteral("zel-broadcast-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         bus = QDBusConnection::connectToBus(busAddress, m_connectionName);
     }
-    m_connected = bus.isConnected()
-                  && bus.connect(QString(), QLatin1String(kBroadcastPath), QLatin1String(kBroadcastInterface),
-                                 QLatin1String(kBroadcastMember), this,
-                                 SLOT(onSignal(QString, uint, qulonglong, qlonglong)));
+    m_connected =
+        bus.isConnected()
+        && bus.connect(QString(), QLatin1String(kBroadcastPath), QLatin1String(kBroadcastInterface),
+                       QLatin1String(kBroadcastMember), this, SLOT(onSignal(QString, uint, qulonglong, qlonglong)));
     // The bus learns of the match rule without a reply being awaited, so a
     // broadcast sent by another connection right after this constructor
     // could reach the bus first and pass this listener by. A call answered

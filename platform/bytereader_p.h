@@ -13,8 +13,7 @@ namespace zel::platform {
 /// they were given.
 class ByteReader {
 public:
-    explicit ByteReader(QByteArrayView data, bool bigEndian = false)
-        : m_data(data), m_bigEndian(bigEndian) {}
+    explicit ByteReader(QByteArrayView data, bool bigEndian = false) : m_data(data), m_bigEndian(bigEndian) {}
 
     qsizetype size() const { return m_data.size(); }
     QByteArrayView data() const { return m_data; }

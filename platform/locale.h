@@ -18,15 +18,15 @@ inline constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 
 /// Locale information items answered by getLocaleInfo, numbered as Windows
 /// numbers them.
-inline constexpr uint32_t LOCALE_SLANGUAGE = 0x0002;          // language (country), in English here
-inline constexpr uint32_t LOCALE_SNATIVELANGNAME = 0x0004;    // "français"
-inline constexpr uint32_t LOCALE_SCOUNTRY = 0x0006;           // country, in English here
-inline constexpr uint32_t LOCALE_SNATIVECTRYNAME = 0x0008;    // "France"
-inline constexpr uint32_t LOCALE_SISO639LANGNAME = 0x0059;    // "fr"
-inline constexpr uint32_t LOCALE_SISO3166CTRYNAME = 0x005A;   // "FR"
-inline constexpr uint32_t LOCALE_SNAME = 0x005C;              // "fr-FR"
-inline constexpr uint32_t LOCALE_SENGLANGUAGE = 0x1001;       // "French"
-inline constexpr uint32_t LOCALE_SENGCOUNTRY = 0x1002;        // "France"
+inline constexpr uint32_t LOCALE_SLANGUAGE = 0x0002;            // language (country), in English here
+inline constexpr uint32_t LOCALE_SNATIVELANGNAME = 0x0004;      // "français"
+inline constexpr uint32_t LOCALE_SCOUNTRY = 0x0006;             // country, in English here
+inline constexpr uint32_t LOCALE_SNATIVECTRYNAME = 0x0008;      // "France"
+inline constexpr uint32_t LOCALE_SISO639LANGNAME = 0x0059;      // "fr"
+inline constexpr uint32_t LOCALE_SISO3166CTRYNAME = 0x005A;     // "FR"
+inline constexpr uint32_t LOCALE_SNAME = 0x005C;                // "fr-FR"
+inline constexpr uint32_t LOCALE_SENGLANGUAGE = 0x1001;         // "French"
+inline constexpr uint32_t LOCALE_SENGCOUNTRY = 0x1002;          // "France"
 inline constexpr uint32_t LOCALE_IDEFAULTANSICODEPAGE = 0x1004; // "1252"
 
 /// The locale name ("fr-FR") of an identifier; empty when it names none.

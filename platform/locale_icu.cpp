@@ -139,7 +139,8 @@ QString icuPattern(const char *locale, UDateFormatStyle timeStyle, UDateFormatSt
             udat_close(format);
         return {};
     }
-    const QString pattern = icuText([&](UChar *b, int32_t n, UErrorCode *s) { return udat_toPattern(format, false, b, n, s); });
+    const QString pattern =
+        icuText([&](UChar *b, int32_t n, UErrorCode *s) { return udat_toPattern(format, false, b, n, s); });
     udat_close(format);
     return pattern;
 }
@@ -158,9 +159,9 @@ UDateFormat *openUserFormat()
         return nullptr;
     const QString pattern = date + QLatin1Char(' ') + time;
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat *format = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale, nullptr, -1,
-                                    reinterpret_cast<const UChar *>(pattern.utf16()),
-                                    static_cast<int32_t>(pattern.size()), &status);
+    UDateFormat *format =
+        udat_open(UDAT_PATTERN, UDAT_PATTERN, locale, nullptr, -1, reinterpret_cast<const UChar *>(pattern.utf16()),
+                  static_cast<int32_t>(pattern.size()), &status);
     if (U_FAILURE(status)) {
         if (format)
             udat_close(format);
@@ -266,12 +267,9 @@ QString getLocaleInfo(LCID lcid, uint32_t item)
         uloc_getCountry(loc, country, sizeof country, &status);
         return QString::fromLatin1(country);
     }
-    case LOCALE_SNAME:
-        return lcidToLocaleName(resolve(lcid));
-    case LOCALE_IDEFAULTANSICODEPAGE:
-        return QString::number(ansiCodePageOf(locale));
-    default:
-        return {};
+    case LOCALE_SNAME: return lcidToLocaleName(resolve(lcid));
+    case LOCALE_IDEFAULTANSICODEPAGE: return QString::number(ansiCodePageOf(locale));
+    default: return {};
     }
 }
 
@@ -305,9 +303,9 @@ QByteArray toCodePage(const QString &text, int codePage)
     ucnv_setSubstChars(converter, "?", 1, &status);
     QByteArray out(text.size() * 4 + 8, Qt::Uninitialized);
     status = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
-                                           reinterpret_cast<const UChar *>(text.utf16()),
-                                           static_cast<int32_t>(text.size()), &status);
+    const int32_t length =
+        ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                        reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()), &status);
     ucnv_close(converter);
     if (U_FAILURE(status))
         return {};
@@ -322,9 +320,9 @@ QString fromCodePage(QByteArrayView bytes, int codePage)
         return {};
     QString out(bytes.size() * 2 + 8, Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar *>(out.data()),
-                                         static_cast<int32_t>(out.size()), bytes.data(),
-                                         static_cast<int32_t>(bytes.size()), &status);
+    const int32_t length =
+        ucnv_toUChars(converter, reinterpret_cast<UChar *>(out.data()), static_cast<int32_t>(out.size()), bytes.data(),
+                      static_cast<int32_t>(bytes.size()), &status);
     ucnv_close(converter);
     if (U_FAILURE(status))
         return {};

@@ -35,10 +35,10 @@ enum class DriveType {
 
 /// Shell special folders by their CSIDL numbers.
 namespace Csidl {
-constexpr int Personal = 0x0005;        // the user's documents
-constexpr int AppData = 0x001a;         // the user's application data
+constexpr int Personal = 0x0005; // the user's documents
+constexpr int AppData = 0x001a;  // the user's application data
 constexpr int LocalAppData = 0x001c;
-constexpr int CommonAppData = 0x0023;   // application data of all users
+constexpr int CommonAppData = 0x0023; // application data of all users
 constexpr int Windows = 0x0024;
 constexpr int System = 0x0025;
 constexpr int ProgramFiles = 0x0026;

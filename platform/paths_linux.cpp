@@ -91,7 +91,8 @@ DriveConfig DriveConfig::load()
     static QString cachedKey;
     const QString prefix = prefixFolder();
     const QFileInfo file(prefix + QStringLiteral("/drives.ini"));
-    const QString key = prefix + QLatin1Char('\n') + QString::number(file.exists() ? file.size() : -1) + QLatin1Char('\n')
+    const QString key = prefix + QLatin1Char('\n') + QString::number(file.exists() ? file.size() : -1)
+                        + QLatin1Char('\n')
                         + QString::number(file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0);
     std::lock_guard lock(mutex);
     if (key != cachedKey || !QFileInfo(cached.folders.value(QLatin1Char('C'))).isDir()) {
@@ -162,8 +163,9 @@ QString resolveCase(const QString &base, const QStringList &parts)
             continue;
         }
         const QString folded = parts.at(i).toCaseFolded();
-        const QStringList entries = QDir(path.isEmpty() ? QStringLiteral("/") : path)
-                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries =
+            QDir(path.isEmpty() ? QStringLiteral("/") : path)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString found;
         for (const QString &entry : entries) {
             if (entry.toCaseFolded() == folded) {

@@ -127,7 +127,8 @@ public:
             if (end >= 0 || m_eof)
                 break;
             if (m_buf.size() - m_pos > m_options.maxLineBytes)
-                return stop(QStringLiteral("line %1 is longer than %2 bytes").arg(m_line + 1).arg(m_options.maxLineBytes));
+                return stop(
+                    QStringLiteral("line %1 is longer than %2 bytes").arg(m_line + 1).arg(m_options.maxLineBytes));
             if (!fill() && !m_stopped.isEmpty())
                 return false;
         }
@@ -410,7 +411,8 @@ private:
         if (m_skipping)
             return true;
         if (!m_inKey) {
-            m_result.warnings.append(QStringLiteral("line %1: a value before the first key is skipped").arg(m_lineNumber));
+            m_result.warnings.append(
+                QStringLiteral("line %1: a value before the first key is skipped").arg(m_lineNumber));
             return true;
         }
         if (m_inRemoved) {
@@ -516,8 +518,9 @@ private:
             // [HKEY_USERS] alone (editors write it before the profiles) names
             // no key that could hold values: nothing to do.
             const QStringView bare = name.trimmed();
-            if (!key.remove && (bare.compare(u"HKEY_USERS", Qt::CaseInsensitive) == 0
-                                || bare.compare(u"HKU", Qt::CaseInsensitive) == 0)) {
+            if (!key.remove
+                && (bare.compare(u"HKEY_USERS", Qt::CaseInsensitive) == 0
+                    || bare.compare(u"HKU", Qt::CaseInsensitive) == 0)) {
                 m_skipping = false;
                 m_inKey = m_inRemoved = m_inUsers = true;
                 return true;
@@ -610,7 +613,7 @@ private:
     bool m_eightBit = false;
     bool m_inKey = false;
     bool m_inRemoved = false;
-    bool m_inUsers = false; // in the bare [HKEY_USERS] section
+    bool m_inUsers = false;  // in the bare [HKEY_USERS] section
     bool m_skipping = false; // inside a section whose key line was faulty
 };
 
@@ -733,8 +736,8 @@ bool RegFileWriter::put(const QString &text)
     errno = 0;
     if (m_out.write(bytes) != bytes.size()) {
         // Qt's text can be "Unknown error" where the system said more.
-        m_error = QStringLiteral("cannot write: %1").arg(errno ? QString::fromLocal8Bit(std::strerror(errno))
-                                                              : m_out.errorString());
+        m_error = QStringLiteral("cannot write: %1")
+                      .arg(errno ? QString::fromLocal8Bit(std::strerror(errno)) : m_out.errorString());
         return false;
     }
     return true;
@@ -779,16 +782,18 @@ bool RegFileWriter::write(const RegFileKey &key)
         } else if (isPlainString(v)) {
             text += lead + escapeQuoted(regDecodeString(v.data)) + QLatin1String("\r\n");
         } else if (v.type == RegType::DWord && v.data.size() == 4) {
-            text += lead + QStringLiteral("dword:%1\r\n").arg(qFromLittleEndian<quint32>(v.data.constData()), 8, 16,
-                                                               QLatin1Char('0'));
+            text += lead
+                    + QStringLiteral("dword:%1\r\n")
+                          .arg(qFromLittleEndian<quint32>(v.data.constData()), 8, 16, QLatin1Char('0'));
         } else if (v.type == RegType::Binary) {
             appendHex(text, lead + QLatin1String("hex:"), v.data);
         } else if (m_format == RegFileFormat::Ansi && stringType) {
             // REGEDIT4 holds string data as 8-bit text of its code page.
             const QByteArray units = v.data.size() % 2 ? QByteArray() : v.data;
-            const QString wide = QString::fromUtf16(reinterpret_cast<const char16_t *>(units.constData()), units.size() / 2);
+            const QString wide =
+                QString::fromUtf16(reinterpret_cast<const char16_t *>(units.constData()), units.size() / 2);
             auto narrow = m_converter->codePage.isValid() && !units.isEmpty() ? m_converter->codePage.encode(wide)
-                                                                               : std::optional<QByteArray>();
+                                                                              : std::optional<QByteArray>();
             if (!narrow && !v.data.isEmpty()) {
                 m_error = QStringLiteral("the code page cannot hold the data of value \"%1\" of key \"%2\"")
                               .arg(v.name, key.path);

@@ -39,7 +39,7 @@ struct RegFileValue {
     QString name;        // empty for the unnamed value ("@")
     bool remove = false; // "name"=-
     RegType type = RegType::None;
-    QByteArray data;     // Windows layout
+    QByteArray data; // Windows layout
 
     friend bool operator==(const RegFileValue &, const RegFileValue &) = default;
 };
@@ -150,8 +150,8 @@ QList<RegFileKey> collectRegTree(Registry &registry, RegRoot root, const QString
 /// Writes a key tree to `out` as it walks it, from one snapshot. False with
 /// the reason in `error`; NotFound in `missing` (when given) for a key that
 /// does not exist.
-bool exportRegTree(Registry &registry, RegRoot root, const QString &path, QIODevice &out,
-                   RegFileFormat format, int codePage, QString *error, bool *missing = nullptr);
+bool exportRegTree(Registry &registry, RegRoot root, const QString &path, QIODevice &out, RegFileFormat format,
+                   int codePage, QString *error, bool *missing = nullptr);
 
 /// Applies sections to the registry in one batch: all of it or none of it.
 bool applyRegFile(Registry &registry, const QList<RegFileKey> &keys, QString *error = nullptr);

@@ -69,7 +69,8 @@ public:
         if (previous.isValid() && previous.root() == key.root) {
             if (key.path == m_lastPath)
                 m_key = previous;
-            else if (key.path.startsWith(m_lastPath) && (m_lastPath.isEmpty() || key.path.at(m_lastPath.size()) == u'\\'))
+            else if (key.path.startsWith(m_lastPath)
+                     && (m_lastPath.isEmpty() || key.path.at(m_lastPath.size()) == u'\\'))
                 m_key = previous.openSubKey(key.path.mid(m_lastPath.size()), RegAccess::Create);
         }
         if (!m_key.isValid())

@@ -386,9 +386,9 @@ RegError RegistryKey::writeValue(const QString &name, RegType type, const QByteA
         const RegError alive = m_store->keyAlive(m_id);
         if (alive != RegError::None)
             return alive;
-        StatementGuard st = m_store->statement(
-            "INSERT INTO vals(key, name, cmp, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
-            " ON CONFLICT(key, cmp) DO UPDATE SET type = excluded.type, data = excluded.data");
+        StatementGuard st =
+            m_store->statement("INSERT INTO vals(key, name, cmp, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
+                               " ON CONFLICT(key, cmp) DO UPDATE SET type = excluded.type, data = excluded.data");
         st.bind(1, m_id);
         st.bindName(2, name);
         st.bindCompareKey(3, name);
@@ -502,8 +502,8 @@ QList<RegValue> RegistryKey::values(RegError *error) const
     StatementGuard st = m_store->statement("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
     st.bind(1, m_id);
     report(error, listRows(st, [&] {
-        out.append(RegValue{st.columnName(0), RegType(uint32_t(st.columnInt(1))), st.columnBlob(2)});
-    }));
+               out.append(RegValue{st.columnName(0), RegType(uint32_t(st.columnInt(1))), st.columnBlob(2)});
+           }));
     return out;
 }
 

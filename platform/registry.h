@@ -53,11 +53,11 @@ enum class RegAccess { Read, Create, Write = Create };
 /// Why an operation failed.
 enum class RegError {
     None,
-    NotFound,     // the key or value does not exist (not an error for reads)
-    WrongType,    // the value exists with another type than asked
-    NotOpen,      // the key handle is invalid, read-only, or its key was deleted
-    InvalidName,  // an empty key path where a sub-key is needed, or a move into itself
-    Storage,      // the database could not be opened, read or written
+    NotFound,    // the key or value does not exist (not an error for reads)
+    WrongType,   // the value exists with another type than asked
+    NotOpen,     // the key handle is invalid, read-only, or its key was deleted
+    InvalidName, // an empty key path where a sub-key is needed, or a move into itself
+    Storage,     // the database could not be opened, read or written
 };
 
 /// One typed value: its name as stored (empty for the key's default value),

@@ -3,7 +3,6 @@
 
 #include "platform/registry.h"
 
-
 #include <QtEndian>
 
 #include <unistd.h>

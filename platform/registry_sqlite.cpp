@@ -43,13 +43,12 @@ constexpr int kBusyTimeoutMs = 30000;
 // compared by upper-case mapping, and the default profile's root.
 constexpr int kSchemaVersion = 2;
 
-const char kSchema[] =
-    "CREATE TABLE keys("
-    " id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,"
-    " name BLOB NOT NULL, cmp BLOB NOT NULL, UNIQUE(parent, cmp));"
-    "CREATE TABLE vals("
-    " id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name BLOB NOT NULL,"
-    " cmp BLOB NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, cmp));";
+const char kSchema[] = "CREATE TABLE keys("
+                       " id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,"
+                       " name BLOB NOT NULL, cmp BLOB NOT NULL, UNIQUE(parent, cmp));"
+                       "CREATE TABLE vals("
+                       " id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name BLOB NOT NULL,"
+                       " cmp BLOB NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, cmp));";
 
 QString describeErrno(int error)
 {
@@ -115,8 +114,8 @@ bool isDamage(int rc)
 bool isAccessFailure(int rc)
 {
     const int primary = rc & 0xFF;
-    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM
-           || primary == SQLITE_AUTH || rc == SQLITE_IOERR_ACCESS;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH
+           || rc == SQLITE_IOERR_ACCESS;
 }
 
 // Retries a step that can meet a lock the busy handler does not wait for
@@ -485,7 +484,8 @@ void RegistryStore::noteFailure(int rc)
     if (isDamage(rc))
         lastError = QStringLiteral("the registry file %1 is damaged (%2)").arg(fileName, why);
     else if ((rc & 0xFF) == SQLITE_READONLY)
-        lastError = QStringLiteral("the registry file %1 cannot be written (%2): changes cannot be saved").arg(fileName, why);
+        lastError =
+            QStringLiteral("the registry file %1 cannot be written (%2): changes cannot be saved").arg(fileName, why);
     else if ((rc & 0xFF) == SQLITE_BUSY)
         lastError = QStringLiteral("the registry file %1 is held by another program (%2)").arg(fileName, why);
     else
@@ -553,15 +553,15 @@ RegError RegistryStore::keyAlive(int64_t id)
 
 RegError RegistryStore::deleteTree(int64_t id)
 {
-    StatementGuard vals = statement(
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)"
-        " DELETE FROM vals WHERE key IN t");
+    StatementGuard vals =
+        statement("WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)"
+                  " DELETE FROM vals WHERE key IN t");
     vals.bind(1, id);
     if (vals.run() != RegError::None)
         return RegError::Storage;
-    StatementGuard keys = statement(
-        "WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)"
-        " DELETE FROM keys WHERE id IN t");
+    StatementGuard keys =
+        statement("WITH RECURSIVE t(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN t ON k.parent = t.id)"
+                  " DELETE FROM keys WHERE id IN t");
     keys.bind(1, id);
     return keys.run();
 }
@@ -570,10 +570,10 @@ RegError RegistryStore::mergeInto(int64_t source, int64_t target)
 {
     {
         // Values: the source's replace the target's of the same name.
-        StatementGuard st = statement(
-            "INSERT INTO vals(key, name, cmp, type, data)"
-            " SELECT ?2, name, cmp, type, data FROM vals WHERE key = ?1 ORDER BY id"
-            " ON CONFLICT(key, cmp) DO UPDATE SET type = excluded.type, data = excluded.data");
+        StatementGuard st =
+            statement("INSERT INTO vals(key, name, cmp, type, data)"
+                      " SELECT ?2, name, cmp, type, data FROM vals WHERE key = ?1 ORDER BY id"
+                      " ON CONFLICT(key, cmp) DO UPDATE SET type = excluded.type, data = excluded.data");
         st.bind(1, source);
         st.bind(2, target);
         if (st.run() != RegError::None)

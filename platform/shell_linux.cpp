@@ -54,8 +54,7 @@ void reapLater(pid_t pid)
     try {
         std::thread([pid] {
             int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         }).detach();
     } catch (const std::system_error &) {
         // No thread to spare: the child stays a zombie until this process
@@ -200,11 +199,13 @@ FileKind classify(const QString &host)
     // Only what the kernel can start runs: an ELF image, or a script with its
     // interpreter line. A document that merely carries the execute bit (as
     // every file on a FAT or NTFS mount does) is opened like any other.
-    const bool startable = head.startsWith("\x7F" "ELF") || head.startsWith("#!");
+    const bool startable = head.startsWith("\x7F"
+                                           "ELF")
+                           || head.startsWith("#!");
     if (startable && ::access(QFile::encodeName(host).constData(), X_OK) == 0)
         return FileKind::Native;
-    static const QStringList kWindowsSuffixes = {QStringLiteral("exe"), QStringLiteral("com"),
-                                                 QStringLiteral("bat"), QStringLiteral("cmd")};
+    static const QStringList kWindowsSuffixes = {QStringLiteral("exe"), QStringLiteral("com"), QStringLiteral("bat"),
+                                                 QStringLiteral("cmd")};
     return kWindowsSuffixes.contains(QFileInfo(host).suffix().toLower()) ? FileKind::Windows : FileKind::Document;
 }
 
@@ -275,12 +276,10 @@ int shellExecute(const QString &operation, const QString &file, const QString &p
         return openWithOpener(host, workDir, pid);
 
     switch (classify(host)) {
-    case FileKind::Native:
-        return spawn(QStringList(host) + splitCommandLine(parameters), workDir, pid);
+    case FileKind::Native: return spawn(QStringList(host) + splitCommandLine(parameters), workDir, pid);
     case FileKind::Windows:
         return spawnHelper("runner", runnerCommand(), host, splitCommandLine(parameters), workDir, pid);
-    case FileKind::Document:
-        break;
+    case FileKind::Document: break;
     }
     return openWithOpener(host, workDir, pid);
 }

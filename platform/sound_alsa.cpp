@@ -204,8 +204,7 @@ void SoundPlayer::State::playOne(const WavSound &sound)
     snd_pcm_close(pcm);
 }
 
-SoundPlayer::SoundPlayer(const QString &device)
-    : m_state(std::make_shared<State>())
+SoundPlayer::SoundPlayer(const QString &device) : m_state(std::make_shared<State>())
 {
     silenceAlsa();
     m_state->device = device.toUtf8();

@@ -26,7 +26,10 @@ namespace {
 constexpr int kHeaderSize = 6;
 constexpr int kMaxDepth = 8;
 
-int alignUp4(int offset) { return (offset + 3) & ~3; }
+int alignUp4(int offset)
+{
+    return (offset + 3) & ~3;
+}
 
 void putU16(QByteArray &out, uint16_t v)
 {
@@ -55,8 +58,8 @@ void pad4(QByteArray &out)
 
 /// Appends one block; `children` are already-built blocks, each starting on
 /// a 4-byte boundary relative to the record (the caller's buffer is aligned).
-void appendBlock(QByteArray &out, const QString &key, uint16_t type, const QByteArray &value,
-                 uint16_t valueLength, const QList<QByteArray> &children)
+void appendBlock(QByteArray &out, const QString &key, uint16_t type, const QByteArray &value, uint16_t valueLength,
+                 const QList<QByteArray> &children)
 {
     const int start = static_cast<int>(out.size());
     putU16(out, 0); // wLength, patched below
@@ -87,9 +90,9 @@ QByteArray block(const QString &key, uint16_t type, const QByteArray &value, uin
 QByteArray FixedFileInfo::toBytes() const
 {
     QByteArray out;
-    for (uint32_t word : {dwSignature, dwStrucVersion, dwFileVersionMS, dwFileVersionLS, dwProductVersionMS,
-                          dwProductVersionLS, dwFileFlagsMask, dwFileFlags, dwFileOS, dwFileType, dwFileSubtype,
-                          dwFileDateMS, dwFileDateLS})
+    for (uint32_t word :
+         {dwSignature, dwStrucVersion, dwFileVersionMS, dwFileVersionLS, dwProductVersionMS, dwProductVersionLS,
+          dwFileFlagsMask, dwFileFlags, dwFileOS, dwFileType, dwFileSubtype, dwFileDateMS, dwFileDateLS})
         putU32(out, word);
     return out;
 }
@@ -100,10 +103,11 @@ std::optional<FixedFileInfo> FixedFileInfo::fromBytes(QByteArrayView bytes)
         return std::nullopt;
     ByteReader r(bytes);
     FixedFileInfo info;
-    uint32_t *fields[] = {&info.dwSignature, &info.dwStrucVersion, &info.dwFileVersionMS, &info.dwFileVersionLS,
-                          &info.dwProductVersionMS, &info.dwProductVersionLS, &info.dwFileFlagsMask,
-                          &info.dwFileFlags, &info.dwFileOS, &info.dwFileType, &info.dwFileSubtype,
-                          &info.dwFileDateMS, &info.dwFileDateLS};
+    uint32_t *fields[] = {&info.dwSignature,     &info.dwStrucVersion,     &info.dwFileVersionMS,
+                          &info.dwFileVersionLS, &info.dwProductVersionMS, &info.dwProductVersionLS,
+                          &info.dwFileFlagsMask, &info.dwFileFlags,        &info.dwFileOS,
+                          &info.dwFileType,      &info.dwFileSubtype,      &info.dwFileDateMS,
+                          &info.dwFileDateLS};
     for (int i = 0; i < 13; ++i)
         *fields[i] = *r.u32(static_cast<uint64_t>(i) * 4);
     return info;
@@ -275,8 +279,8 @@ QByteArray buildVersionRecord(const VersionRecordFields &fields)
     QByteArray pair;
     putU16(pair, fields.language);
     putU16(pair, fields.codePage);
-    const QByteArray varFileInfo = block(QStringLiteral("VarFileInfo"), 1, {}, 0,
-                                         {block(QStringLiteral("Translation"), 0, pair, 4)});
+    const QByteArray varFileInfo =
+        block(QStringLiteral("VarFileInfo"), 1, {}, 0, {block(QStringLiteral("Translation"), 0, pair, 4)});
 
     return block(QStringLiteral("VS_VERSION_INFO"), 0, fields.fixed.toBytes(), FixedFileInfo::kSize,
                  {stringFileInfo, varFileInfo});

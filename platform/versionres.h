@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 
-
 namespace zel::platform {
 
 /// The fixed file-information block of a version record (VS_FIXEDFILEINFO):

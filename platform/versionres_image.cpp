@@ -150,8 +150,7 @@ std::optional<QByteArray> versionRecordFromPe(QByteArrayView file, uint16_t user
     const auto name = resourceEntry(r, *base, *type & ~kSubdirectoryFlag, kVersionRecordId);
     if (!name || !(*name & kSubdirectoryFlag))
         return std::nullopt;
-    const auto language =
-        preferredLanguage(resourceEntries(r, *base, *name & ~kSubdirectoryFlag), userLanguage);
+    const auto language = preferredLanguage(resourceEntries(r, *base, *name & ~kSubdirectoryFlag), userLanguage);
     if (!language || (*language & kSubdirectoryFlag))
         return std::nullopt;
     const auto dataRva = r.u32(*base + *language);
@@ -169,7 +168,9 @@ std::optional<QByteArray> versionRecordFromPe(QByteArrayView file, uint16_t user
 
 std::optional<QByteArray> versionRecordFromElf(QByteArrayView file)
 {
-    if (file.size() < 16 || !file.startsWith("\x7F" "ELF"))
+    if (file.size() < 16
+        || !file.startsWith("\x7F"
+                            "ELF"))
         return std::nullopt;
     const int elfClass = static_cast<uint8_t>(file[4]);
     const int encoding = static_cast<uint8_t>(file[5]);

@@ -37,8 +37,7 @@ int recordXError(Display *, XErrorEvent *)
 /// One connection with the recording error handler in force.
 class Connection {
 public:
-    Connection()
-        : m_lock(g_handlerMutex)
+    Connection() : m_lock(g_handlerMutex)
     {
         m_display = XOpenDisplay(nullptr);
         if (m_display)

@@ -56,8 +56,9 @@ const SoundEvent kSoundEvents[] = {
 // an existing folder; else "..\common\sounds" beside the executable.
 QString soundFolder(platform::RegRoot root)
 {
-    const QString configured = localisation::exclude_delimiter(
-        platform::RegistryKey::open(root, QStringLiteral("Software\\Zel\\Common")).readString(QStringLiteral("SoundPath")));
+    const QString configured
+        = localisation::exclude_delimiter(platform::RegistryKey::open(root, QStringLiteral("Software\\Zel\\Common"))
+                                              .readString(QStringLiteral("SoundPath")));
     if (!configured.isEmpty() && platform::directoryExists(configured))
         return configured;
     return platform::fullPathName(localisation::include_backslash(platform::executableFolder())
@@ -133,7 +134,7 @@ void TEmberSuiteSettings::SetDefaults()
     m_Log_SaveLog = true;
     m_Log_Incremental = true;
     m_Log_FileName = localisation::include_backslash(platform::specialFolder(platform::Csidl::AppData))
-        + QStringLiteral("Zel\\Discwright.log");
+                     + QStringLiteral("Zel\\Discwright.log");
     m_Log_MaxLines = 0;
     m_We_AnotherCopy = false;
     m_We_AutoTemp = true;
@@ -205,7 +206,7 @@ QString TEmberSuiteSettings::We_MP3TempFolder() const
 {
     if (m_We_MP3TempFolder.isEmpty())
         m_We_MP3TempFolder = localisation::exclude_delimiter(platform::specialFolder(platform::Csidl::CommonAppData))
-            + QStringLiteral("\\Zel\\MP3Temp\\");
+                             + QStringLiteral("\\Zel\\MP3Temp\\");
     return m_We_MP3TempFolder;
 }
 

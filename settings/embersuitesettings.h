@@ -305,7 +305,6 @@ private:
     QString m_Se_OnProblemDetected;
     QString m_Se_OnUpdateAvailable;
     int m_Sapp_CurrentPage = 0;
-
 };
 
 } // namespace zel::settings

@@ -146,7 +146,7 @@ StorageForm storageFormOf(const TPropInfo &property)
         return StorageForm::Character;
     case tkEnumeration:
         return property.metaProperty().metaType().id() == QMetaType::Bool ? StorageForm::Boolean
-                                                                           : StorageForm::Enumeration;
+                                                                          : StorageForm::Enumeration;
     case tkSet:
         return StorageForm::Set;
     case tkInt64:
@@ -210,8 +210,7 @@ RegistryForm toRegistry(const SettingProperty &p, const QObject *object)
     case StorageForm::Character:
     case StorageForm::Set:
         // The low 32 bits: a negative value of a narrow type reads back as itself.
-        return {RegType::DWord,
-                platform::regEncodeDWord(static_cast<quint32>(GetOrdProp(object, p.info).value_or(0)))};
+        return {RegType::DWord, platform::regEncodeDWord(static_cast<quint32>(GetOrdProp(object, p.info).value_or(0)))};
     case StorageForm::Float: {
         const double d = GetFloatProp(object, p.info).value_or(0.0);
         const Extended80 e = isSingleFloat(p) ? floatToExtended(static_cast<float>(d)) : doubleToExtended(d);

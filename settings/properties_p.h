@@ -31,8 +31,8 @@ enum class StorageForm {
     Int64,       // 64-bit integers: decimal text, also in the registry
     Float,       // an 80-bit extended binary, shortest round-trip text
     String,
-    NotStored,   // events and objects, which settings classes do not store
-    Refused,     // a kind no storage can hold: the class cannot be stored
+    NotStored, // events and objects, which settings classes do not store
+    Refused,   // a kind no storage can hold: the class cannot be stored
 };
 
 /// The stored form of a type kind; `property` tells Booleans from other

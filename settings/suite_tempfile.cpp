@@ -50,7 +50,7 @@ bool createFolder(const QString &folder)
 bool TEmberSuiteSettings::BuildTempFileName(QString &BaseName, qint64 MinSize)
 {
     BaseName = fileNamePart(BaseName) + QLatin1Char('_')
-        + QDateTime::currentDateTime().toString(QStringLiteral("MMddyyyy_HHmmss_zzz")) + QStringLiteral(".iso");
+               + QDateTime::currentDateTime().toString(QStringLiteral("MMddyyyy_HHmmss_zzz")) + QStringLiteral(".iso");
     const QString bare = BaseName;
     auto useFolder = [&](const QString &folder) {
         m_We_TempFolder = folder;
@@ -63,9 +63,11 @@ bool TEmberSuiteSettings::BuildTempFileName(QString &BaseName, qint64 MinSize)
         return enoughSpace(m_We_TempFolder, MinSize);
     }
 
-    const QString candidate = platform::directoryExists(m_We_TempFolder)
-        ? localisation::include_backslash(m_We_TempFolder)
-        : localisation::exclude_delimiter(platform::specialFolder(platform::Csidl::CommonAppData)) + QStringLiteral("\\Zel");
+    const QString candidate
+        = platform::directoryExists(m_We_TempFolder)
+              ? localisation::include_backslash(m_We_TempFolder)
+              : localisation::exclude_delimiter(platform::specialFolder(platform::Csidl::CommonAppData))
+                    + QStringLiteral("\\Zel");
     if (createFolder(candidate) && enoughSpace(candidate, MinSize))
         return useFolder(candidate);
 

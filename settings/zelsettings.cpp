@@ -136,8 +136,8 @@ void TZelSettings::AssignTo(QObject *Dest) const
         return;
     }
     const QString destName = Dest ? QString::fromLatin1(Dest->metaObject()->className()) : QStringLiteral("nil");
-    throw ESettingsError(QStringLiteral("Cannot assign a %1 to a %2")
-                             .arg(QString::fromLatin1(metaObject()->className()), destName));
+    throw ESettingsError(
+        QStringLiteral("Cannot assign a %1 to a %2").arg(QString::fromLatin1(metaObject()->className()), destName));
 }
 
 bool TZelSettings::SaveToRegistry()
@@ -200,7 +200,8 @@ bool TZelSettings::LoadFromRegistry()
     }
     readFromRegistry(this, *properties, *registry, path, FFullRegistryPath, false);
     if (!writeAllValues(this, *properties, *registry, path) || !batch.commit())
-        throw ESettingsError(QStringLiteral("Failed to write key %1: %2").arg(FFullRegistryPath, registry->errorText()));
+        throw ESettingsError(
+            QStringLiteral("Failed to write key %1: %2").arg(FFullRegistryPath, registry->errorText()));
     return true;
 }
 

@@ -17,10 +17,7 @@ namespace zel::settings {
 /// registry type or content, an unusable registry, or a refused assignment.
 class ESettingsError : public std::runtime_error {
 public:
-    explicit ESettingsError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit ESettingsError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:

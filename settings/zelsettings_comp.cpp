@@ -11,7 +11,6 @@
 #include "framework/rtti.h"
 #include "framework/stringlist.h"
 
-
 namespace zel::settings {
 
 namespace {

@@ -18,19 +18,13 @@ std::atomic<TAssertionHook> g_hook{&defaultHook};
 
 } // namespace
 
-TAssertionHook SetAssertionHook(TAssertionHook hook) noexcept
-{
-    return g_hook.exchange(hook ? hook : &defaultHook);
-}
+TAssertionHook SetAssertionHook(TAssertionHook hook) noexcept { return g_hook.exchange(hook ? hook : &defaultHook); }
 
 void AssertionFailure(const char* message, std::source_location where)
 {
     g_hook.load()(message, where.file_name(), static_cast<int>(where.line()));
 }
 
-void DebugOutput(const char* text)
-{
-    std::fprintf(stderr, "%s\n", text);
-}
+void DebugOutput(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
 } // namespace zel::tasks

@@ -17,8 +17,7 @@ TAssertionHook SetAssertionHook(TAssertionHook hook) noexcept;
 
 /// Reports a failed consistency check through the installed hook. Returns only
 /// when the hook returns.
-void AssertionFailure(const char* message,
-                      std::source_location where = std::source_location::current());
+void AssertionFailure(const char* message, std::source_location where = std::source_location::current());
 
 /// Writes one line of diagnostic text to the debugger output (stderr).
 void DebugOutput(const char* text);

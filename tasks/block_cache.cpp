@@ -28,10 +28,7 @@ struct alignas(64) SharedList {
 // blocks still listed then stay reachable from here.
 SharedList g_shared[kClasses];
 
-std::size_t classOf(std::size_t size)
-{
-    return (size + kGranule - 1) / kGranule - 1;
-}
+std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
 void deleteChain(Node* first, std::size_t bytes) noexcept
 {
@@ -53,8 +50,7 @@ void pushShared(std::size_t cls, Node* first, Node* last, uint32_t n) noexcept
     Node* head = shared.head.load(std::memory_order_relaxed);
     do {
         last->next = head;
-    } while (!shared.head.compare_exchange_weak(head, first, std::memory_order_release,
-                                                std::memory_order_relaxed));
+    } while (!shared.head.compare_exchange_weak(head, first, std::memory_order_release, std::memory_order_relaxed));
     // Only a bound, so a count that runs a little ahead of the list does no harm.
     shared.count.fetch_add(n, std::memory_order_relaxed);
 }

@@ -35,10 +35,7 @@ struct CachedAllocation {
     static void* operator new(std::size_t size) { return allocateBlock(size); }
     static void operator delete(void* block, std::size_t size) noexcept { freeBlock(block, size); }
     // Over-aligned types keep the general allocator, which honours alignment.
-    static void* operator new(std::size_t size, std::align_val_t align)
-    {
-        return ::operator new(size, align);
-    }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
     static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept
     {
         ::operator delete(block, size, align);

@@ -8,8 +8,7 @@
 namespace zel::tasks {
 
 TThreadedExecutor::TThreadedExecutor(TTaskPool* aPool, int32_t aIndex)
-    : FPool(aPool),
-      FStart(false, detail::kWorkerSpinNs, &aPool->m_wakeGroup, 1u << (uint32_t(aIndex) % 32)),
+    : FPool(aPool), FStart(false, detail::kWorkerSpinNs, &aPool->m_wakeGroup, 1u << (uint32_t(aIndex) % 32)),
       FIndex(aIndex)
 {
     FHandle = std::thread([this] { run(); });

@@ -50,16 +50,32 @@ public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
     /// Takes a new reference to p (p may be a freshly created object with count 0).
-    Ref(T* p) noexcept : m_p(p) { if (m_p) m_p->AddRef(); }
+    Ref(T* p) noexcept : m_p(p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
     Ref(const Ref& o) noexcept : Ref(o.m_p) {}
     Ref(Ref&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U>
-    Ref(const Ref<U>& o) noexcept : Ref(static_cast<T*>(o.get())) {}
+    Ref(const Ref<U>& o) noexcept : Ref(static_cast<T*>(o.get()))
+    {
+    }
     template <class U>
-    Ref(Ref<U>&& o) noexcept : m_p(static_cast<T*>(o.detach())) {}
-    ~Ref() { if (m_p) m_p->Release(); }
+    Ref(Ref<U>&& o) noexcept : m_p(static_cast<T*>(o.detach()))
+    {
+    }
+    ~Ref()
+    {
+        if (m_p)
+            m_p->Release();
+    }
 
-    Ref& operator=(Ref o) noexcept { std::swap(m_p, o.m_p); return *this; }
+    Ref& operator=(Ref o) noexcept
+    {
+        std::swap(m_p, o.m_p);
+        return *this;
+    }
 
     T* get() const noexcept { return m_p; }
     T* operator->() const noexcept { return m_p; }
@@ -69,7 +85,12 @@ public:
     /// Gives up the reference without releasing it.
     T* detach() noexcept { return std::exchange(m_p, nullptr); }
     /// Takes over a reference the caller already owns (no AddRef).
-    static Ref adopt(T* p) noexcept { Ref r; r.m_p = p; return r; }
+    static Ref adopt(T* p) noexcept
+    {
+        Ref r;
+        r.m_p = p;
+        return r;
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) noexcept { return a.m_p == b.m_p; }
     friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a.m_p == nullptr; }

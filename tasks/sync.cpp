@@ -17,8 +17,7 @@ int64_t nowNs()
 }
 
 Deadline::Deadline(uint32_t timeoutMs)
-    : m_infinite(timeoutMs == kInfinite),
-      m_endNs(m_infinite ? 0 : nowNs() + int64_t(timeoutMs) * 1'000'000)
+    : m_infinite(timeoutMs == kInfinite), m_endNs(m_infinite ? 0 : nowNs() + int64_t(timeoutMs) * 1'000'000)
 {
 }
 
@@ -42,9 +41,7 @@ void notePinnedWorkers(int32_t count)
     // Workers are pinned modulo 32.
     const int32_t limit = count < 32 ? count : 32;
     int32_t seen = g_pinnedLimit.load(std::memory_order_relaxed);
-    while (seen < limit
-           && !g_pinnedLimit.compare_exchange_weak(seen, limit, std::memory_order_relaxed)) {
-    }
+    while (seen < limit && !g_pinnedLimit.compare_exchange_weak(seen, limit, std::memory_order_relaxed)) {}
 }
 
 int64_t callerSpinNs()
@@ -62,15 +59,14 @@ bool futexWait(std::atomic<uint32_t>& word, uint32_t expected, uint32_t timeoutM
         ts.tv_nsec = long(timeoutMs % 1000) * 1'000'000;
         tsp = &ts;
     }
-    const long rc = syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE,
-                            expected, tsp, nullptr, 0);
+    const long rc =
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, tsp, nullptr, 0);
     return !(rc == -1 && errno == ETIMEDOUT);
 }
 
 void futexWake(std::atomic<uint32_t>& word, int count)
 {
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr,
-            nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
 }
 
 bool futexWaitBits(std::atomic<uint32_t>& word, uint32_t expected, uint32_t bits, uint32_t timeoutMs)
@@ -84,15 +80,14 @@ bool futexWaitBits(std::atomic<uint32_t>& word, uint32_t expected, uint32_t bits
         ts.tv_nsec = long(end % 1'000'000'000);
         tsp = &ts;
     }
-    const long rc = syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_BITSET_PRIVATE,
-                            expected, tsp, nullptr, bits);
+    const long rc =
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_BITSET_PRIVATE, expected, tsp, nullptr, bits);
     return !(rc == -1 && errno == ETIMEDOUT);
 }
 
 void futexWakeBits(std::atomic<uint32_t>& word, uint32_t bits)
 {
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_BITSET_PRIVATE, INT_MAX,
-            nullptr, nullptr, bits);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, nullptr, nullptr, bits);
 }
 
 // ---- WakeGroup ----
@@ -154,14 +149,13 @@ void Event::sleep(uint32_t state, uint32_t timeoutMs)
         state = m_state.load(std::memory_order_seq_cst);
         if (state & kSignalled)
             return;
-        if (!(state & kSleepers)
-            && !m_state.compare_exchange_strong(state, state | kSleepers, std::memory_order_seq_cst))
+        if (!(state & kSleepers) &&
+            !m_state.compare_exchange_strong(state, state | kSleepers, std::memory_order_seq_cst))
             return;
         futexWaitBits(m_group->m_epoch, epoch, m_bit, timeoutMs);
         return;
     }
-    if (!(state & kSleepers)
-        && !m_state.compare_exchange_strong(state, state | kSleepers, std::memory_order_acq_rel))
+    if (!(state & kSleepers) && !m_state.compare_exchange_strong(state, state | kSleepers, std::memory_order_acq_rel))
         return;
     futexWait(m_state, state | kSleepers, timeoutMs);
 }
@@ -260,8 +254,7 @@ TWaitResult Semaphore::waitAndTake(uint32_t timeoutMs, Take take)
         return wrSignaled;
     if (timeoutMs == 0)
         return wrTimeout;
-    if (spinUntil([this] { return m_count.load(std::memory_order_relaxed) > 0; }, m_spinNs)
-        && take())
+    if (spinUntil([this] { return m_count.load(std::memory_order_relaxed) > 0; }, m_spinNs) && take())
         return wrSignaled;
     const Deadline deadline(timeoutMs);
     for (;;) {

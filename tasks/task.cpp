@@ -6,21 +6,14 @@
 
 namespace zel::tasks {
 
-TBaseTask::TBaseTask(int32_t id, int32_t count, TTaskProcRec proc)
-    : TBaseTask(id, count, std::move(proc), nullptr)
-{
-}
+TBaseTask::TBaseTask(int32_t id, int32_t count, TTaskProcRec proc) : TBaseTask(id, count, std::move(proc), nullptr) {}
 
 TBaseTask::TBaseTask(int32_t id, int32_t count, TTaskProcRec proc, TSlicedTask* parent)
-    : Fid(id), FCount(count), FCompleted(true, detail::kCallerSpin), FProc(std::move(proc)),
-      m_parent(parent)
+    : Fid(id), FCount(count), FCompleted(true, detail::kCallerSpin), FProc(std::move(proc)), m_parent(parent)
 {
 }
 
-TBaseTask::~TBaseTask()
-{
-    std::free(Fpriv_data);
-}
+TBaseTask::~TBaseTask() { std::free(Fpriv_data); }
 
 int32_t TBaseTask::QueryInterface(const TGuid& iid, void** obj)
 {
@@ -59,10 +52,7 @@ void TBaseTask::set_private(const void* /*priv*/)
     Fpriv_size = 0;
 }
 
-TWaitResult TBaseTask::waitfor(uint32_t TimeOutMs)
-{
-    return outcome(FCompleted.wait(TimeOutMs));
-}
+TWaitResult TBaseTask::waitfor(uint32_t TimeOutMs) { return outcome(FCompleted.wait(TimeOutMs)); }
 
 void TBaseTask::refuse()
 {
@@ -80,10 +70,7 @@ void TBaseTask::execute()
         m_parent->sliceDone();
 }
 
-TTaskArray TBaseTask::tasks()
-{
-    return TTaskArray{Ref<ITask>(this)};
-}
+TTaskArray TBaseTask::tasks() { return TTaskArray{Ref<ITask>(this)}; }
 
 // ---- TSlicedTask ----
 
@@ -124,15 +111,9 @@ TSlicedTask::~TSlicedTask()
         std::allocator<Slice>().deallocate(FSubTasks, size_t(getcount()));
 }
 
-int32_t TSlicedTask::QueryInterface(const TGuid& iid, void** obj)
-{
-    return TBaseTask::QueryInterface(iid, obj);
-}
+int32_t TSlicedTask::QueryInterface(const TGuid& iid, void** obj) { return TBaseTask::QueryInterface(iid, obj); }
 
-ITask* TSlicedTask::slice(int32_t i) const
-{
-    return FSubTasks + i;
-}
+ITask* TSlicedTask::slice(int32_t i) const { return FSubTasks + i; }
 
 TTaskArray TSlicedTask::tasks()
 {
@@ -177,10 +158,7 @@ void TSlicedTask::execute()
         FSubTasks[i].execute();
 }
 
-TWaitResult TSlicedTask::waitfor(uint32_t TimeOutMs)
-{
-    return outcome(FCompleted.wait(TimeOutMs));
-}
+TWaitResult TSlicedTask::waitfor(uint32_t TimeOutMs) { return outcome(FCompleted.wait(TimeOutMs)); }
 
 void TSlicedTask::refuse()
 {

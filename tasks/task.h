@@ -32,9 +32,8 @@ using TTaskArray = std::vector<Ref<ITask>>;
 class TTaskProcRec {
 public:
     TTaskProcRec() = default;
-    template <class F,
-              class = std::enable_if_t<std::is_invocable_r_v<void, F&, ITask*, int32_t, int32_t>
-                                       && !std::is_same_v<std::decay_t<F>, TTaskProcRec>>>
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<void, F&, ITask*, int32_t, int32_t> &&
+                                                !std::is_same_v<std::decay_t<F>, TTaskProcRec>>>
     TTaskProcRec(F&& f) : m_holder(new Holder<std::decay_t<F>>(std::forward<F>(f)))
     {
     }
@@ -77,10 +76,7 @@ private:
         explicit Holder(G&& g) : fn(std::forward<G>(g))
         {
         }
-        void call(ITask* task, int32_t sliceIndex, int32_t sliceCount) override
-        {
-            fn(task, sliceIndex, sliceCount);
-        }
+        void call(ITask* task, int32_t sliceIndex, int32_t sliceCount) override { fn(task, sliceIndex, sliceCount); }
         F fn;
     };
     HolderBase* m_holder = nullptr;
@@ -89,8 +85,7 @@ private:
 /// A unit of work run by the pool (or directly through execute).
 class ITask : public IInterface {
 public:
-    static constexpr TGuid IID = {0x83AE01FF, 0xEA74, 0x4F0C,
-                                  {0x80, 0xC6, 0xEE, 0x53, 0x03, 0x46, 0x3C, 0x54}};
+    static constexpr TGuid IID = {0x83AE01FF, 0xEA74, 0x4F0C, {0x80, 0xC6, 0xEE, 0x53, 0x03, 0x46, 0x3C, 0x54}};
 
     /// Copies the private block into `priv` and answers true when one is held.
     virtual bool get_private(void* priv) = 0;

@@ -9,8 +9,8 @@
 namespace zel::tasks {
 
 TTaskPool::TTaskPool(int32_t anb_thread)
-    : Fnb_thread(anb_thread > 0 ? anb_thread : DefaultThreadCount()),
-      FTaskPending(detail::kPendingSpinNs), FTaskRunning(detail::kDispatcherSpinNs)
+    : Fnb_thread(anb_thread > 0 ? anb_thread : DefaultThreadCount()), FTaskPending(detail::kPendingSpinNs),
+      FTaskRunning(detail::kDispatcherSpinNs)
 {
 }
 
@@ -274,8 +274,7 @@ bool TTaskPool::dispatcherAsleep() const
 
 bool TTaskPool::tryTakeDispatchToken()
 {
-    return !m_dispatching.load(std::memory_order_relaxed)
-        && !m_dispatching.exchange(true, std::memory_order_acquire);
+    return !m_dispatching.load(std::memory_order_relaxed) && !m_dispatching.exchange(true, std::memory_order_acquire);
 }
 
 void TTaskPool::takeDispatchToken()
@@ -285,10 +284,7 @@ void TTaskPool::takeDispatchToken()
         std::this_thread::yield();
 }
 
-void TTaskPool::releaseDispatchToken()
-{
-    m_dispatching.store(false, std::memory_order_release);
-}
+void TTaskPool::releaseDispatchToken() { m_dispatching.store(false, std::memory_order_release); }
 
 void TTaskPool::dispatchAvailable(bool waitForWorker)
 {

@@ -23,8 +23,7 @@ namespace zel::tasks {
 /// A pool of worker threads.
 class ITaskPool : public IInterface {
 public:
-    static constexpr TGuid IID = {0x266FFB43, 0x122B, 0x44A1,
-                                  {0xB4, 0x75, 0x97, 0x8C, 0x9D, 0x30, 0x22, 0xFA}};
+    static constexpr TGuid IID = {0x266FFB43, 0x122B, 0x44A1, {0xB4, 0x75, 0x97, 0x8C, 0x9D, 0x30, 0x22, 0xFA}};
 
     /// Starts the pool's threads unless running; answers true, or false while
     /// ClosePool runs (nothing starts then).

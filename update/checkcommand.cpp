@@ -68,8 +68,8 @@ int runUpdateCheckCommand(TZelTrayUpdater *tray, const QStringList &args, QTextS
         out << "up to date: " << product->ProductName << ' ' << version << Qt::endl;
         break;
     case Newer:
-        out << "newer version available: " << tray->FCurrentProduct->LastWebVersion() << " (running " << version
-            << ')' << Qt::endl;
+        out << "newer version available: " << tray->FCurrentProduct->LastWebVersion() << " (running " << version << ')'
+            << Qt::endl;
         break;
     default:
         out << "check failed: no answer from " << GetProductUpdatePageURL(product) << Qt::endl;
@@ -89,10 +89,12 @@ int runUpdateCheckCommand(TZelTrayUpdater *tray, const QStringList &args, QTextS
         // Until the popup, once shown, is closed by one of its links.
         QWidget *popup = tray->MainFrame ? tray->MainFrame->widget() : nullptr;
         bool shown = popup && popup->isVisible();
-        runEventsUntil([&] {
-            shown = shown || (popup && popup->isVisible());
-            return shown && !popup->isVisible() && tray->FrameOpacity == 0;
-        }, waitMs);
+        runEventsUntil(
+            [&] {
+                shown = shown || (popup && popup->isVisible());
+                return shown && !popup->isVisible() && tray->FrameOpacity == 0;
+            },
+            waitMs);
     }
     return result == UpToDate ? 0 : result == Newer ? 1 : 2;
 }

@@ -52,7 +52,8 @@ struct CheckHooks {
     std::function<std::string()> hitUrl;
 };
 
-class CheckRun {
+class CheckRun
+{
 public:
     /// `webHitSent` is the product's flag, kept across checks: set once a hit
     /// was posted, and read to skip the hit of a stopped check.

@@ -119,9 +119,9 @@ HttpResponse HttpClient::perform(const std::string &url, const std::string *post
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, HandleRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                     static_cast<long>(ProtocolVersion == Version::Http10 ? CURL_HTTP_VERSION_1_0
-                                                                          : CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(
+        curl, CURLOPT_HTTP_VERSION,
+        static_cast<long>(ProtocolVersion == Version::Http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
     // Certificates are verified (libcurl's default, stated so that it stays).
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);

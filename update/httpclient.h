@@ -56,7 +56,8 @@ struct HttpLimits {
     std::size_t maxBodyBytes = 64 * 1024;
 };
 
-class HttpClient {
+class HttpClient
+{
 public:
     enum class Version { Http10, Http11 };
 

@@ -13,8 +13,8 @@ inline platform::RegistryKey openCurrentProductKey(platform::RegAccess access)
     const TZelProduct *product = GetCurrentProduct();
     if (!product)
         return {};
-    return platform::RegistryKey::open(platform::RegRoot::CurrentUser,
-                                       GetProductRegistryKey(product, false, false), access);
+    return platform::RegistryKey::open(platform::RegRoot::CurrentUser, GetProductRegistryKey(product, false, false),
+                                       access);
 }
 
 /// The versioned key opened for writing only when it exists already (the

@@ -103,8 +103,7 @@ QString GetProductWebPageURL(const TZelProduct *product)
 {
     if (!product)
         return {};
-    return siteBaseUrl() + QStringLiteral("products/") + product->ProductPage
-        + QStringLiteral("?autoDetectLang=1");
+    return siteBaseUrl() + QStringLiteral("products/") + product->ProductPage + QStringLiteral("?autoDetectLang=1");
 }
 
 QString GetProductUpdatePageURL(const TZelProduct *product)

@@ -23,8 +23,8 @@ constexpr auto kDisctransPage = "disctrans/disctrans.php";
 constexpr auto kSuiteKey = "Ember Suite";
 constexpr auto kSuiteUpdate = "discwright5.htm";
 
-TZelProduct row(qint32 id, const char *name, const char *exe, const char *regPath,
-                const char *subKey, qint16 major, const char *page, const char *updater)
+TZelProduct row(qint32 id, const char *name, const char *exe, const char *regPath, const char *subKey, qint16 major,
+                const char *page, const char *updater)
 {
     TZelProduct p;
     p.ProductID = id;
@@ -58,8 +58,8 @@ WebHost configuredHost(const char *variable, const char *key, const char *fallba
     const QString envName = QString::fromLatin1(variable);
     const QList<std::pair<QString, QString>> sources = {
         {envName, qEnvironmentVariable(variable)},
-        {QStringLiteral("hosts.ini"),
-         platform::KeyFile::fromPrefix(QStringLiteral("hosts.ini")).value(QStringLiteral("hosts"), QString::fromLatin1(key))},
+        {QStringLiteral("hosts.ini"), platform::KeyFile::fromPrefix(QStringLiteral("hosts.ini"))
+                                          .value(QStringLiteral("hosts"), QString::fromLatin1(key))},
     };
     static const QRegularExpression scheme(QStringLiteral("^(https?)://"), QRegularExpression::CaseInsensitiveOption);
     for (const auto &[origin, raw] : sources) {
@@ -150,8 +150,10 @@ std::array<TZelProduct, kProductCount> Products = {
     row(25, "Disctrans", "Disctrans", "Disctrans", "", 1, kDisctransPage, "disctrans.htm"),
     row(26, "Disctrans for phones", "DisctransPhone", "Disctrans Phone", "", 1, kDisctransPage, "disctrans.htm"),
     row(27, "Disctrans for tablets", "DisctransTablet", "Disctrans Tablet", "", 1, kDisctransPage, "disctrans.htm"),
-    row(28, "Disctrans for music players", "DisctransPlayer", "Disctrans Player", "", 1, kDisctransPage, "disctrans.htm"),
-    row(29, "Disctrans for game consoles", "DisctransConsole", "Disctrans Console", "", 1, kDisctransPage, "disctrans.htm"),
+    row(28, "Disctrans for music players", "DisctransPlayer", "Disctrans Player", "", 1, kDisctransPage,
+        "disctrans.htm"),
+    row(29, "Disctrans for game consoles", "DisctransConsole", "Disctrans Console", "", 1, kDisctransPage,
+        "disctrans.htm"),
     row(30, "Disctrans for video players", "DisctransVideo", "Disctrans Video", "", 1, kDisctransPage, "disctrans.htm"),
     row(31, "Disctrans for the web", "DisctransWeb", "Disctrans Web", "", 1, kDisctransPage, "disctrans.htm"),
     row(32, "Zel Ember Suite Write Engine", "platterly", kSuiteKey, "WriteEngine", 5, kDiscwrightPage, kSuiteUpdate),

@@ -89,11 +89,10 @@ QString TSoftwareObject::WebHit() const
     if (os.isEmpty() || app.isEmpty() || version.isEmpty() || sum.isEmpty())
         return {};
     QString url = updateServiceBaseUrl() + QStringLiteral("product_name=") + product->ProductName
-                  + QStringLiteral("&id_computer=") + platform::guidToString(id)
-                  + QStringLiteral("&license_key=") + tray->LicenseKey() + QStringLiteral("&product_id=")
-                  + QString::number(product->ProductID) + QStringLiteral("&language_os=") + os
-                  + QStringLiteral("&language_app=") + app + QStringLiteral("&version=") + version
-                  + QStringLiteral("&checksum=") + sum;
+                  + QStringLiteral("&id_computer=") + platform::guidToString(id) + QStringLiteral("&license_key=")
+                  + tray->LicenseKey() + QStringLiteral("&product_id=") + QString::number(product->ProductID)
+                  + QStringLiteral("&language_os=") + os + QStringLiteral("&language_app=") + app
+                  + QStringLiteral("&version=") + version + QStringLiteral("&checksum=") + sum;
     return url.replace(QLatin1Char(' '), QLatin1Char('+'));
 }
 

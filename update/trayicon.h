@@ -17,7 +17,6 @@
 
 class QSystemTrayIcon;
 
-
 namespace zel::update {
 
 class TTrayIcon : public framework::TComponent

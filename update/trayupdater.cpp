@@ -280,7 +280,8 @@ void TZelTrayUpdater::setup()
     MainFrameLabel->SetColor(framework::clWhite);
     MainFrameLabel->SetColorTo(12632256);
     MainFrameLabel->SetImages(MiscIconImageList());
-    MainFrameLabel->SetOnAnchorClick({[this](QObject *Sender, const QString &Anchor) { FrameAnchorClick(Sender, Anchor); }});
+    MainFrameLabel->SetOnAnchorClick(
+        {[this](QObject *Sender, const QString &Anchor) { FrameAnchorClick(Sender, Anchor); }});
     m_setUp = true;
 }
 
@@ -311,8 +312,8 @@ void TZelTrayUpdater::ZTUDoCheckUpdateStarted(QObject *Sender)
         return;
     ConnexionReady = false;
     activateAnimatedIcon();
-    const QString text = localisation::safe_format(lookup("Checking for a new %s version..."),
-                                                   {GetCurrentProduct()->ProductName});
+    const QString text
+        = localisation::safe_format(lookup("Checking for a new %s version..."), {GetCurrentProduct()->ProductName});
     NotifyTrayIcon->BalloonHint(in_code_lookup(kTitle), text, TTrayIcon::btInfo, 5000);
     NotifyTrayIcon->SetHint(text);
     emit checkStarted();
@@ -399,8 +400,8 @@ QUuid TZelTrayUpdater::GetComputerID()
     std::lock_guard lock(m_idMutex);
     if (!FComputerUniqueId.isNull())
         return FComputerUniqueId;
-    const platform::RegistryKey key =
-        platform::RegistryKey::open(platform::RegRoot::CurrentUser, QStringLiteral("Software\\SoftQrx\\"), RegAccess::Create);
+    const platform::RegistryKey key = platform::RegistryKey::open(
+        platform::RegRoot::CurrentUser, QStringLiteral("Software\\SoftQrx\\"), RegAccess::Create);
     if (!key.isValid())
         return FComputerUniqueId;
     const QString name = QStringLiteral("ComputerID");
@@ -491,32 +492,41 @@ void TZelTrayUpdater::panelLines(bool options)
                           {lookup("Options"), W, lookup("Retry")}));
     } else if (options) {
         const int period = GetPollPeriod();
-        lines->Add(format(R"(<IND x="4"><FONT color="Clblack" face="Arial" size="10"><B>%s</B></FONT><IND x="%s"><A HREF="CLOSEOPTIONS"><IMG src="idx:2" align="right"></A><HR><br>)",
-                          {lookup("Choose your update period:"), W31}));
-        lines->Add(format(R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="EACHUSE"><IMG src="idx:%d" align="middle"></A>%s<br>)",
-                          {period == 0 ? 1 : 0, lookup("On every use")}));
-        lines->Add(format(R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAWEEK"><IMG src="idx:%d" align="middle"></A>%s<br>)",
-                          {period == 7 ? 1 : 0, lookup("Once a week")}));
-        lines->Add(format(R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAMONTH"><IMG src="idx:%d" align="middle"></A>%s<BR><BR><BR>)",
-                          {period == 30 ? 1 : 0, lookup("Once a month")}));
+        lines->Add(format(
+            R"(<IND x="4"><FONT color="Clblack" face="Arial" size="10"><B>%s</B></FONT><IND x="%s"><A HREF="CLOSEOPTIONS"><IMG src="idx:2" align="right"></A><HR><br>)",
+            {lookup("Choose your update period:"), W31}));
+        lines->Add(
+            format(R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="EACHUSE"><IMG src="idx:%d" align="middle"></A>%s<br>)",
+                   {period == 0 ? 1 : 0, lookup("On every use")}));
+        lines->Add(format(
+            R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAWEEK"><IMG src="idx:%d" align="middle"></A>%s<br>)",
+            {period == 7 ? 1 : 0, lookup("Once a week")}));
+        lines->Add(format(
+            R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAMONTH"><IMG src="idx:%d" align="middle"></A>%s<BR><BR><BR>)",
+            {period == 30 ? 1 : 0, lookup("Once a month")}));
     } else {
         if (FCurrentProduct->UpToDate()) {
-            const QString text =
-                localisation::fill_template(lookup("{soft_name,soft_version}{soft_name} : You have the last version ({soft_version})"),
-                                            {product->ProductName, FCurrentProduct->Version()});
-            lines->Add(format(R"(<IMG src="idx:4" align="middle"><IND x="22"><FONT color="Clblack">%s</FONT><br>)", {text}));
-            lines->Add(QStringLiteral(R"(<br><IND x="5"><A HREF="GOTOZELSITE">)") + makerWebHost() + QStringLiteral("</A>"));
+            const QString text = localisation::fill_template(
+                lookup("{soft_name,soft_version}{soft_name} : You have the last version ({soft_version})"),
+                {product->ProductName, FCurrentProduct->Version()});
+            lines->Add(
+                format(R"(<IMG src="idx:4" align="middle"><IND x="22"><FONT color="Clblack">%s</FONT><br>)", {text}));
+            lines->Add(QStringLiteral(R"(<br><IND x="5"><A HREF="GOTOZELSITE">)") + makerWebHost()
+                       + QStringLiteral("</A>"));
         } else {
-            const QString text =
-                localisation::fill_template(lookup("{soft_name,soft_version}{soft_name} : A new version ({soft_version}) is available"),
-                                            {product->ProductName, FCurrentProduct->LastWebVersion()});
+            const QString text = localisation::fill_template(
+                lookup("{soft_name,soft_version}{soft_name} : A new version ({soft_version}) is available"),
+                {product->ProductName, FCurrentProduct->LastWebVersion()});
             lines->Add(format(R"(<IND x="5"><FONT COLOR="ClBlack">%s</FONT><br>)", {text}));
             lines->Add(format(R"(<BR><A HREF="DOWNLOAD"><IMG src="idx:3" align="middle"><IND x="22">%s</A><br>)",
                               {lookup("Download...")}));
         }
         lines->Add(format(R"(<br><br><IND x="5"><A HREF="SHOWOPTIONS">%s</A>)", {lookup("Options")}));
-        lines->Insert(0, format(R"(</A><FONT color="Clblack" face="Arial" size="10"><B>%s</B></FONT><IND x="%s"><A HREF="CLOSEMAIN"><IMG src="idx:2" align="right"></A><HR><br>)",
-                                {in_code_lookup(kTitle), W31}));
+        lines->Insert(
+            0,
+            format(
+                R"(</A><FONT color="Clblack" face="Arial" size="10"><B>%s</B></FONT><IND x="%s"><A HREF="CLOSEMAIN"><IMG src="idx:2" align="right"></A><HR><br>)",
+                {in_code_lookup(kTitle), W31}));
     }
     lines->EndUpdate();
 }
@@ -645,10 +655,12 @@ bool TZelTrayUpdater::WriteUpdateFile()
                 QStringLiteral("WRITE_UPDATE_FILE: Folder \"%s\" can't be created to contain update file"), {folder}));
         const QFileInfo info(file);
         if (info.exists() || info.isSymLink()) {
-            const bool removed = info.isDir() && !info.isSymLink() ? QDir(file).removeRecursively() : QFile::remove(file);
+            const bool removed
+                = info.isDir() && !info.isSymLink() ? QDir(file).removeRecursively() : QFile::remove(file);
             if (!removed)
                 show(localisation::safe_format(
-                    QStringLiteral("WRITE_UPDATE_FILE: Update file \"%s\" can't be deleted. It may not update properly"),
+                    QStringLiteral(
+                        "WRITE_UPDATE_FILE: Update file \"%s\" can't be deleted. It may not update properly"),
                     {file}));
         }
         // UTF-8 with a byte-order mark, which the reader recognises.
@@ -664,8 +676,9 @@ bool TZelTrayUpdater::WriteUpdateFile()
                 QStringLiteral("WRITE_UPDATE_FILE: Update file \"%s\" was not updated because it can't be written."),
                 {file}));
     } else {
-        show(localisation::safe_format(QStringLiteral("The %s file already contains the %s version %s entry (Current version %s)"),
-                                       {product->UpdaterFile, product->ProductName, last, current}));
+        show(localisation::safe_format(
+            QStringLiteral("The %s file already contains the %s version %s entry (Current version %s)"),
+            {product->UpdaterFile, product->ProductName, last, current}));
     }
     return true;
 }

@@ -39,7 +39,7 @@ constexpr std::size_t kSwrChunk = 4096;
 struct TData {
     ESampleType type;
     std::vector<std::uint8_t> in, out;
-    std::vector<float> matrix;       // [out][in]
+    std::vector<float> matrix; // [out][in]
     std::vector<double> matrixD;
 };
 
@@ -126,7 +126,8 @@ void downmixScalar(benchmark::State &state, ESampleType type)
                     float acc = 0;
                     for (int c = 0; c < kIn; ++c)
                         acc += m[o * kIn + c] * (in[f * kIn + c] * (1.0f / 32768));
-                    out[f * kOut + o] = static_cast<std::int16_t>(std::lrintf(std::clamp(acc * 32768, -32768.f, 32767.f)));
+                    out[f * kOut + o] =
+                        static_cast<std::int16_t>(std::lrintf(std::clamp(acc * 32768, -32768.f, 32767.f)));
                 }
             }
         } else {

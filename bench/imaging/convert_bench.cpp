@@ -35,6 +35,7 @@ struct Pair {
     bool vectorPath; // our converter has 4:2:0 vector kernels for the pair
 };
 
+// clang-format off
 const Pair kPairs[] = {
     {"I420_BGRA32", PFMT_YUV420P, PFMT_BGRA32, true},
     {"BGRA32_I420", PFMT_BGRA32, PFMT_YUV420P, true},
@@ -46,6 +47,7 @@ const Pair kPairs[] = {
     {"RGB565LE_I420", PFMT_RGB565LE, PFMT_YUV420P, false},
     {"I420_RGB8", PFMT_YUV420P, PFMT_RGB8, false},
 };
+// clang-format on
 
 void randomise(TZelPictureBase& pic, unsigned seed)
 {
@@ -54,8 +56,8 @@ void randomise(TZelPictureBase& pic, unsigned seed)
         if (!pic.data[p])
             continue;
         const TPixelFormatInformation& info = FormatInfo(pic.pixel_format);
-        const int lines = (p == 1 || p == 2) ? (pic.height + (1 << info.y_chroma_shift) - 1) >> info.y_chroma_shift
-                                             : pic.height;
+        const int lines =
+            (p == 1 || p == 2) ? (pic.height + (1 << info.y_chroma_shift) - 1) >> info.y_chroma_shift : pic.height;
         for (long i = 0; i < long(pic.linesize[p]) * lines; ++i)
             pic.data[p][i] = uint8_t(rng());
     }
@@ -188,8 +190,8 @@ void PrintConvertSummary(const std::map<std::string, double>& r)
                 kBytesPerPixel, hot, hot * kBytesPerPixel / 1e3, cold, cold * kBytesPerPixel / 1e3);
     const double z = mpix(r, "convert/I420_BGRA32/zel");
     if (hot > 0 && cold > 0)
-        std::printf("I420_BGRA32 zel single thread: %.0f%% of the hot roof, %.0f%% of the cold roof\n",
-                    100 * z / hot, 100 * z / cold);
+        std::printf("I420_BGRA32 zel single thread: %.0f%% of the hot roof, %.0f%% of the cold roof\n", 100 * z / hot,
+                    100 * z / cold);
 }
 
 } // namespace zel::imaging::bench

@@ -42,10 +42,9 @@ bool LibyuvConvert(const TZelPictureBase& s, TZelPictureBase& d)
             return libyuv::I420ToRGB24(s.data[0], s.linesize[0], s.data[1], s.linesize[1], s.data[2], s.linesize[2],
                                        d.data[0], d.linesize[0], w, h) == 0;
         case PFMT_RGB565LE:
-            return libyuv::I420ToRGB565(s.data[0], s.linesize[0], s.data[1], s.linesize[1], s.data[2],
-                                        s.linesize[2], d.data[0], d.linesize[0], w, h) == 0;
-        default:
-            return false;
+            return libyuv::I420ToRGB565(s.data[0], s.linesize[0], s.data[1], s.linesize[1], s.data[2], s.linesize[2],
+                                        d.data[0], d.linesize[0], w, h) == 0;
+        default: return false;
         }
     case PFMT_BGRA32:
         if (d.pixel_format == PFMT_YUV420P)
@@ -70,8 +69,7 @@ bool LibyuvConvert(const TZelPictureBase& s, TZelPictureBase& d)
             return libyuv::RGB24ToI420(s.data[0], s.linesize[0], d.data[0], d.linesize[0], d.data[1], d.linesize[1],
                                        d.data[2], d.linesize[2], w, h) == 0;
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -25,10 +25,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Plane = std::vector<double>;
 
-std::uint8_t toByte(double v)
-{
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
-}
+std::uint8_t toByte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 void fillScene(TZelPictureBase& p)
 {
@@ -60,8 +57,8 @@ void fillZonePlate(TZelPictureBase& p)
 // One axis of the reference: the continuous kernel widened by the reduction
 // ratio, without a tap limit, weights normalised, edge samples repeated,
 // sample centres as the in-house filters place them.
-void referenceAxis(ResizeKernel kernel, const Plane& in, int inLen, int count, int stride, int outLen,
-                   Plane& out, int outStride, int step)
+void referenceAxis(ResizeKernel kernel, const Plane& in, int inLen, int count, int stride, int outLen, Plane& out,
+                   int outStride, int step)
 {
     const double scale = double(inLen) / outLen;
     const double widen = std::max(1.0, scale);

@@ -57,8 +57,8 @@ void resizeBench(benchmark::State& state, EPixelFormat fmt, bool viaSws)
         return;
     }
     const std::string key = std::string(FormatInfo(fmt).name) + "_" + row.name;
-    timedLoop(state, double(kDstW) * kDstH, (viaSws ? "sws_" : "zel_") + key,
-              viaSws ? std::string() : "sws_" + key, [&] {
+    timedLoop(state, double(kDstW) * kDstH, (viaSws ? "sws_" : "zel_") + key, viaSws ? std::string() : "sws_" + key,
+              [&] {
                   r.Resize(*src, *dst);
                   benchmark::DoNotOptimize(dst->data[0]);
               });
@@ -89,8 +89,8 @@ void rowBench(benchmark::State& state, bool vertical, int channels)
     const AxisFilter h = BuildAxisFilter(ResizeKernel::Cubic, srcW, dstW, 256, true);
     int paddedTaps = 0;
     const std::vector<std::int16_t> padded = PadFilterWeights(h, paddedTaps);
-    const THFilterDesc hd{h.taps, h.start.data(), h.weights.data(),
-                          channels == 1 ? padded.data() : nullptr, paddedTaps};
+    const THFilterDesc hd{h.taps, h.start.data(), h.weights.data(), channels == 1 ? padded.data() : nullptr,
+                          paddedTaps};
     std::vector<std::int16_t> mid(srcW * 4 + 64, 100);
     std::vector<std::uint8_t> out(dstW * 4);
     const std::string key = std::string(vertical ? "vrow" : "hrow") + std::to_string(channels);
@@ -148,16 +148,15 @@ void BM_LibyuvI422ToI420(benchmark::State& state)
     OwnedPicture src(PFMT_YUV422P, kW, kH), dst(PFMT_YUV420P, kW, kH);
     randomise(*src, 3);
     timedLoop(state, double(kW) * kH, "yuv_i422_i420", {}, [&] {
-        libyuv::I422ToI420(src->data[0], src->linesize[0], src->data[1], src->linesize[1],
-                           src->data[2], src->linesize[2], dst->data[0], dst->linesize[0],
-                           dst->data[1], dst->linesize[1], dst->data[2], dst->linesize[2], kW, kH);
+        libyuv::I422ToI420(src->data[0], src->linesize[0], src->data[1], src->linesize[1], src->data[2],
+                           src->linesize[2], dst->data[0], dst->linesize[0], dst->data[1], dst->linesize[1],
+                           dst->data[2], dst->linesize[2], kW, kH);
         benchmark::DoNotOptimize(dst->data[0]);
     });
 }
 
 template <class Conv>
-void converterBench(benchmark::State& state, EPixelFormat s, EPixelFormat d, const char* key,
-                    const char* peer)
+void converterBench(benchmark::State& state, EPixelFormat s, EPixelFormat d, const char* key, const char* peer)
 {
     setUp();
     OwnedPicture src(s, kW, kH), dst(d, kW, kH);
@@ -194,5 +193,5 @@ BENCHMARK(BM_RgbBgraToRgb8Dithered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibyuvI422ToI420)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YuvI422ToI420)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace zel::imaging::bench
+} // namespace
+} // namespace zel::imaging::bench

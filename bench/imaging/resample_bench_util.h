@@ -25,8 +25,7 @@ inline std::map<std::string, double>& rates()
 /// remembered under `key`, and when `peerKey` was measured before, the ratio
 /// to it is reported as "x_<peerKey>".
 template <class Body>
-void timedLoop(benchmark::State& state, double pixels, const std::string& key,
-               const std::string& peerKey, Body&& body)
+void timedLoop(benchmark::State& state, double pixels, const std::string& key, const std::string& peerKey, Body&& body)
 {
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -57,4 +56,4 @@ inline void randomise(TZelPictureBase& pic, unsigned seed)
     }
 }
 
-}  // namespace zel::imaging::bench
+} // namespace zel::imaging::bench

@@ -35,10 +35,7 @@ tasks::TTaskPool& benchPool(int workers)
 // Bytes an I420 to BGRA32 conversion moves per pixel.
 constexpr double kConversionBytesPerPixel = 5.5;
 
-std::string sizeKey(int w, int h)
-{
-    return std::to_string(w) + "x" + std::to_string(h);
-}
+std::string sizeKey(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 // One iteration runs the roof copy and then the conversion, each timed on
 // its own, so that both see the same machine state (other processes, clock
@@ -110,11 +107,7 @@ BENCHMARK(BM_StripesYuv420ToBgra)
     ->Args({1920, 1080, 8})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SingleYuv420ToBgra)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleYuv420ToBgra)->Args({1920, 1080})->Args({3840, 2160})->UseRealTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace zel::imaging::bench
+} // namespace
+} // namespace zel::imaging::bench

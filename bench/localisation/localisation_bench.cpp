@@ -32,14 +32,23 @@ constexpr int kStrings = 10000;
 const char *const kDomain = "zelbench";
 const char *const kContext = "Launcher";
 
-QString original(int i) { return QStringLiteral("Burn the project number %1 to a disc").arg(i); }
-QString translation(int i) { return QStringLiteral("Graver le projet numéro %1 sur un disque").arg(i); }
-QString absent(int i) { return QStringLiteral("A text nobody translated, number %1").arg(i); }
+QString original(int i)
+{
+    return QStringLiteral("Burn the project number %1 to a disc").arg(i);
+}
+QString translation(int i)
+{
+    return QStringLiteral("Graver le projet numéro %1 sur un disque").arg(i);
+}
+QString absent(int i)
+{
+    return QStringLiteral("A text nobody translated, number %1").arg(i);
+}
 
 /// The three catalogues, written once into a temporary folder.
 struct Catalogues {
     QTemporaryDir dir;
-    QString languageFile; // Windows path of our language file
+    QString languageFile;     // Windows path of our language file
     QString languageHostFile; // the same file as this system names it
     QString qmFile;
     std::vector<QString> present, missing;
@@ -154,7 +163,8 @@ QTranslator &translator()
 {
     static QTranslator *t = [] {
         auto *tr = new QTranslator;
-        if (!tr->load(catalogues().qmFile) || tr->translate(kContext, catalogues().presentUtf8[7].constData()) != translation(7)) {
+        if (!tr->load(catalogues().qmFile)
+            || tr->translate(kContext, catalogues().presentUtf8[7].constData()) != translation(7)) {
             std::fprintf(stderr, "the .qm file did not load\n");
             std::exit(1);
         }
@@ -308,7 +318,8 @@ BENCHMARK(BM_QTranslatorLoadAndTranslateAll)->Unit(benchmark::kMillisecond);
 
 /// Keeps each benchmark's time per iteration (the median when repetitions
 /// are aggregated).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {

@@ -64,7 +64,9 @@ RegFileValue valueOf(int k, int v)
 {
     const QString name = QStringLiteral("Value %1").arg(v);
     switch (v % 3) {
-    case 0: return {name, false, RegType::String, regEncodeString(QStringLiteral("C:\\Program Files\\Zel\\%1\\%2.exe").arg(k).arg(v))};
+    case 0:
+        return {name, false, RegType::String,
+                regEncodeString(QStringLiteral("C:\\Program Files\\Zel\\%1\\%2.exe").arg(k).arg(v))};
     case 1: return {name, false, RegType::DWord, regEncodeDWord(uint32_t(k * 7919 + v))};
     default: return {name, false, RegType::Binary, QByteArray(16, char(v))};
     }
@@ -154,8 +156,8 @@ void exportFrom(benchmark::State &state, const std::string &name, const char *db
     QSaveFile out(path(file));
     out.open(QIODevice::WriteOnly);
     QString error;
-    const bool ok = exportRegTree(*registry, RegRoot::CurrentUser, key, out, RegFileFormat::Unicode, 1252, &error)
-                    && out.commit();
+    const bool ok =
+        exportRegTree(*registry, RegRoot::CurrentUser, key, out, RegFileFormat::Unicode, 1252, &error) && out.commit();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ok)
         state.SkipWithError(error.toUtf8().constData());
@@ -176,9 +178,11 @@ void BM_PlainSqliteInsert(benchmark::State &state)
         QFile::remove(path("plain.db"));
         sqlite3 *db = nullptr;
         sqlite3_open(QFile::encodeName(path("plain.db")).constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                         "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data BLOB,"
-                         " UNIQUE(key, name));", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data BLOB,"
+                     " UNIQUE(key, name));",
+                     nullptr, nullptr, nullptr);
         resetPeak();
         const auto start = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

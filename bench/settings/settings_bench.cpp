@@ -74,7 +74,8 @@ BENCHMARK(BM_QSettingsIni)->Unit(benchmark::kMicrosecond);
 
 // Prints as usual and keeps each benchmark's real and CPU time per
 // iteration (the median when repetitions are aggregated).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     struct Times {
         double real = 0;

@@ -12,7 +12,8 @@
 
 namespace zel::bench {
 
-class MedianReporter : public benchmark::ConsoleReporter {
+class MedianReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {

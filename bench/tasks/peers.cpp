@@ -100,10 +100,7 @@ TTaskPool& pool()
 
 } // namespace
 
-void startPool()
-{
-    pool().DoInit();
-}
+void startPool() { pool().DoInit(); }
 
 namespace {
 
@@ -174,10 +171,7 @@ void asyncForkJoin(int slices, const std::function<void(int)>& body)
         f.get();
 }
 
-void asyncTiny(int count, const std::function<void(int)>& body)
-{
-    asyncForkJoin(count, body);
-}
+void asyncTiny(int count, const std::function<void(int)>& body) { asyncForkJoin(count, body); }
 
 } // namespace
 

@@ -31,10 +31,7 @@ namespace {
 
 std::atomic<uint64_t> g_sink{0};
 
-void tinyBody(int i)
-{
-    benchmark::DoNotOptimize(i);
-}
+void tinyBody(int i) { benchmark::DoNotOptimize(i); }
 
 // A fixed amount of arithmetic; the calibration below sizes it in time.
 uint64_t compute(uint64_t units)
@@ -45,10 +42,7 @@ uint64_t compute(uint64_t units)
     return x;
 }
 
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 double processCpuSeconds()
 {
@@ -172,24 +166,30 @@ void SpeedUp(benchmark::State& state, const Peer* peer)
 void registerAll()
 {
     for (const Peer& p : peers()) {
-        benchmark::RegisterBenchmark(("RoundTrip/" + p.name).c_str(), RoundTrip, &p)
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("RoundTrip/" + p.name).c_str(), RoundTrip, &p)->Unit(benchmark::kMicrosecond);
     }
     for (const Peer& p : peers()) {
         benchmark::RegisterBenchmark(("RoundTripAfterIdle/" + p.name).c_str(), RoundTripAfterIdle, &p)
-            ->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
+            ->UseManualTime()
+            ->Iterations(50)
+            ->Unit(benchmark::kMicrosecond);
     }
     for (const Peer& p : peers()) {
         benchmark::RegisterBenchmark(("TinyTasks/" + p.name).c_str(), TinyTasks, &p)
-            ->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5)
+            ->UseRealTime();
     }
     for (const Peer& p : peers()) {
         benchmark::RegisterBenchmark(("SpeedUp/" + p.name).c_str(), SpeedUp, &p)
-            ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Unit(benchmark::kMillisecond);
     }
     for (const Peer& p : peers()) {
         benchmark::RegisterBenchmark(("IdleCpu/" + p.name).c_str(), IdleCpu, &p)
-            ->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     registerWakeUp();
 }

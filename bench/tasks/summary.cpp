@@ -16,9 +16,8 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
         if (slash == std::string::npos)
             continue;
         Result& r = m_results[name.substr(0, slash)][name.substr(slash + 1)];
-        r.microseconds = run.GetAdjustedRealTime()
-            * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond)
-            / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        r.microseconds = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                         benchmark::GetTimeUnitMultiplier(run.time_unit);
         auto counter = [&](const char* key) {
             auto it = run.counters.find(key);
             return it == run.counters.end() ? 0.0 : double(it->second);
@@ -86,7 +85,8 @@ void SummaryReporter::printSummary(int workers, int callerCpu) const
                 continue;
             const Result& t = wake->second.at(tree);
             std::printf("  %-44s woken in a tree (%s): %.1f us in the first calls, first runs at %.1f us, "
-                        "last at %.1f us\n", "", tree, t.wakerUs, t.firstUs, t.lastUs);
+                        "last at %.1f us\n",
+                        "", tree, t.wakerUs, t.firstUs, t.lastUs);
         }
     }
 }

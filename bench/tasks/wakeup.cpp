@@ -73,8 +73,7 @@ void WakeUp(benchmark::State& state, int fanout)
     };
     std::atomic<uint64_t> posted{0};
     auto wakePosted = [&] {
-        for (uint64_t p = posted.load(std::memory_order_acquire); p != 0;
-             p = posted.load(std::memory_order_acquire)) {
+        for (uint64_t p = posted.load(std::memory_order_acquire); p != 0; p = posted.load(std::memory_order_acquire)) {
             const uint64_t bit = p & (~p + 1);
             if (posted.fetch_and(~bit, std::memory_order_acq_rel) & bit)
                 wakeOne(__builtin_ctzll(bit));

@@ -20,7 +20,7 @@
 namespace zel::framework {
 
 namespace {
-constexpr int kStem = 14;     // stem height
+constexpr int kStem = 14; // stem height
 constexpr int kRadius = 8;
 constexpr int kMargin = 10;
 constexpr int kHeaderGap = 4;
@@ -48,8 +48,7 @@ public:
         m_doc.setDocumentMargin(0);
     }
 
-    void showAt(const QPoint &tip, const QString &header, const QString &body, TBalloonPosition position,
-                int maxWidth)
+    void showAt(const QPoint &tip, const QString &header, const QString &body, TBalloonPosition position, int maxWidth)
     {
         m_header = header;
         setAccessibleName(header);
@@ -226,7 +225,10 @@ QRect TBalloonHint::balloonGeometry() const
 }
 
 TBalloonHintWindow::TBalloonHintWindow(TBalloonPosition position, int maxWidth, QObject *parent)
-    : THintWindow(parent), m_window(new BalloonWindow), m_position(position), m_maxWidth(maxWidth)
+    : THintWindow(parent)
+    , m_window(new BalloonWindow)
+    , m_position(position)
+    , m_maxWidth(maxWidth)
 {
 }
 

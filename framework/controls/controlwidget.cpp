@@ -37,7 +37,9 @@ public:
             return own;
         const bool named = !widget()->accessibleName().isEmpty() || !c->Caption().isEmpty();
         if (t == QAccessible::Name)
-            return !c->Caption().isEmpty() ? c->Caption() : control()->hasPressAction() ? hintPlainText(c->Hint()) : own;
+            return !c->Caption().isEmpty()       ? c->Caption()
+                   : control()->hasPressAction() ? hintPlainText(c->Hint())
+                                                 : own;
         if (t == QAccessible::Description && named)
             return hintPlainText(c->Hint());
         return own;

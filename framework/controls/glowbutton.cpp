@@ -127,7 +127,6 @@ void TGlowButton::MouseLeave()
     TControl::MouseLeave();
 }
 
-
 bool TGlowButton::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == widget()) {

@@ -14,10 +14,7 @@ namespace zel::framework {
 class THtmlHintWindow::Window : public QWidget
 {
 public:
-    Window() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-    }
+    Window() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) { setAttribute(Qt::WA_ShowWithoutActivating); }
 
     QColor top = Qt::white, bottom = Qt::lightGray;
     int margin = 0;
@@ -53,8 +50,7 @@ QString THtmlHint::richText(const QString &markup) const
     return QStringLiteral("<style>a { color: %1; }</style>").arg(ColorToQColor(URLColor).name()) + hintRichText(markup);
 }
 
-THtmlHintWindow::THtmlHintWindow(const THtmlHint *settings, QObject *parent)
-    : THintWindow(parent), m_window(new Window)
+THtmlHintWindow::THtmlHintWindow(const THtmlHint *settings, QObject *parent) : THintWindow(parent), m_window(new Window)
 {
     if (settings) {
         m_window->top = ColorToQColor(settings->Color);

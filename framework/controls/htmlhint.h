@@ -16,11 +16,11 @@ class THtmlHint : public TComponent
 public:
     explicit THtmlHint(TComponent *AOwner = nullptr);
 
-    TColor Color = clWhite;   ///< gradient top
+    TColor Color = clWhite;    ///< gradient top
     TColor ColorTo = clSilver; ///< gradient bottom
     TColor URLColor = clBlack;
     int Margin = 0;
-    int MaxWidth = 0;          ///< 0: no limit
+    int MaxWidth = 0; ///< 0: no limit
     bool Ellipsis = false;
     /// The hint font (Tahoma 11 pixels in the info-text colour by default).
     TFont *HintFont() const { return m_font; }

@@ -24,8 +24,9 @@ constexpr int kPadding = 3;
 // Room left between a line's text and a picture at the right edge.
 constexpr int kRightGap = 4;
 
-struct MarkupTag {
-    QString name; // upper case, "/A" for a closing tag
+struct MarkupTag
+{
+    QString name;                       // upper case, "/A" for a closing tag
     QHash<QString, QString> attributes; // names in lower case
 };
 
@@ -66,6 +67,7 @@ QString decodeEntities(QString s)
 /// letter case), "#RRGGBB", or a Qt colour name. Invalid when unknown.
 QColor markupColour(const QString &text)
 {
+    // clang-format off
     static const QHash<QString, TColor> named = {
         {QStringLiteral("clblack"), clBlack}, {QStringLiteral("clwhite"), clWhite},
         {QStringLiteral("clsilver"), clSilver}, {QStringLiteral("clgray"), clGray},
@@ -76,13 +78,15 @@ QColor markupColour(const QString &text)
         {QStringLiteral("cllime"), RGB(0, 255, 0)}, {QStringLiteral("clyellow"), RGB(255, 255, 0)},
         {QStringLiteral("clfuchsia"), RGB(255, 0, 255)}, {QStringLiteral("claqua"), RGB(0, 255, 255)},
     };
+    // clang-format on
     const auto it = named.constFind(text.trimmed().toLower());
     if (it != named.constEnd())
         return ColorToQColor(*it);
     return QColor(text.trimmed());
 }
 
-struct Style {
+struct Style
+{
     QFont font;
     QColor colour;
 };
@@ -90,7 +94,8 @@ struct Style {
 } // namespace
 
 THtmlLabel::THtmlLabel(TComponent *AOwner)
-    : TControl(AOwner, new ControlWidget([this](QPainter &p) { paint(p); })), m_lines(new TStringList(this))
+    : TControl(AOwner, new ControlWidget([this](QPainter &p) { paint(p); }))
+    , m_lines(new TStringList(this))
 {
     SetColor(clWhite);
     widget()->setMouseTracking(true);

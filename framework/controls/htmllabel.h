@@ -15,7 +15,8 @@ namespace zel::framework {
 class TPngImageList;
 
 /// An anchor click handler "procedure(Sender, Anchor)".
-struct TAnchorClick {
+struct TAnchorClick
+{
     std::function<void(QObject *Sender, const QString &Anchor)> handler;
     explicit operator bool() const { return static_cast<bool>(handler); }
     void operator()(QObject *sender, const QString &anchor) const
@@ -88,7 +89,8 @@ protected:
 
 private:
     // One laid-out piece: a text run, a picture or a rule.
-    struct Piece {
+    struct Piece
+    {
         enum Kind { Text, Image, Rule } kind = Text;
         QRect rect;
         QString text;

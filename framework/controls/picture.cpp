@@ -14,7 +14,8 @@ namespace {
 constexpr int kCacheEntries = 48;
 }
 
-struct TPicture::Cache {
+struct TPicture::Cache
+{
     QHash<QPair<QSize, int>, QPixmap> pixmaps;
 };
 

@@ -66,7 +66,8 @@ private:
 };
 } // namespace
 
-TSmoothDock::TSmoothDock(TComponent *AOwner) : TControl(AOwner, new ControlWidget([this](QPainter &p) { paint(p); }, Qt::TabFocus))
+TSmoothDock::TSmoothDock(TComponent *AOwner)
+    : TControl(AOwner, new ControlWidget([this](QPainter &p) { paint(p); }, Qt::TabFocus))
 {
     SetCursor(crHandPoint);
     m_timer.setInterval(kStepMs);
@@ -79,9 +80,8 @@ TSmoothDock::TSmoothDock(TComponent *AOwner) : TControl(AOwner, new ControlWidge
     CaptionFill.BorderWidth = 1;
     CaptionFill.Rounding = 2;
     // Its interface first: naming the widget may create one.
-    static_cast<ControlWidget *>(widget())->setAccessibleInterface([](ControlWidget *w) {
-        return newSmoothDockAccessible(w);
-    });
+    static_cast<ControlWidget *>(widget())->setAccessibleInterface(
+        [](ControlWidget *w) { return newSmoothDockAccessible(w); });
     widget()->setAccessibleName(QStringLiteral("Categories"));
 }
 
@@ -159,8 +159,7 @@ int TSmoothDock::itemAt(const QPointF &p) const
     for (int i = 0; i < m_items.size(); ++i) {
         // The rest rectangle counts too, so the row has no holes while it grows.
         const qreal bottom = ImageOffset + ItemWidth;
-        const QRectF rest(centreX(i) - (ItemWidth + Spacing) / 2.0, ImageOffset, ItemWidth + Spacing,
-                          ItemWidth + 24);
+        const QRectF rest(centreX(i) - (ItemWidth + Spacing) / 2.0, ImageOffset, ItemWidth + Spacing, ItemWidth + 24);
         if (itemRect(i).contains(p) || (rest.contains(p) && p.y() <= bottom + 24))
             return i;
     }
@@ -255,8 +254,8 @@ void TSmoothDock::clickItem(int index)
 void TSmoothDock::MouseMove(TShiftState shift, int x, int y)
 {
     m_mouseX = x;
-    if (m_pressed >= 0 && !m_dragAsked &&
-        (QPointF(x, y) - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_pressed >= 0 && !m_dragAsked
+        && (QPointF(x, y) - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         // Items are never dragged unless the handler allows it, and this
         // dock has no drop target, so an allowed drag just ends the press.
         m_dragAsked = true;
@@ -292,7 +291,8 @@ void TSmoothDock::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         // toolkit is still delivering this mouse event.
         QPointer<TSmoothDock> self(this);
         QMetaObject::invokeMethod(
-            this, [self, pressed] {
+            this,
+            [self, pressed] {
                 if (self)
                     self->clickItem(pressed);
             },
@@ -380,8 +380,9 @@ void TSmoothDock::paint(QPainter &p)
 
     if (m_selected >= 0 && !SelectionImage.isNull()) {
         const qreal c = centreX(m_selected);
-        const QRectF sel(c - SelectionSize / 2.0, bottom - ItemWidth / 2.0 - SelectionSize / 2.0 + SelectionOffset / 4.0,
-                         SelectionSize, SelectionSize);
+        const QRectF sel(c - SelectionSize / 2.0,
+                         bottom - ItemWidth / 2.0 - SelectionSize / 2.0 + SelectionOffset / 4.0, SelectionSize,
+                         SelectionSize);
         p.drawPixmap(sel.topLeft(), SelectionImage.pixmap(sel.size().toSize(), dpr));
     }
 

@@ -15,7 +15,8 @@
 namespace zel::framework {
 
 /// One item of a dock: picture, caption, hint and a free tag.
-struct TSmoothDockItem {
+struct TSmoothDockItem
+{
     TPicture Image;
     QString Caption;
     QString Hint;
@@ -70,7 +71,7 @@ public:
     int CaptionShadowOffset = 4; ///< offset of the selected caption box's shadow
     TPicture SelectionImage;
     TGradientFill CaptionFill;
-    bool ShowFocus = false;    ///< draw a focus frame around the keyboard cursor
+    bool ShowFocus = false; ///< draw a focus frame around the keyboard cursor
     TDockItemEvent OnItemClick;
     TDockItemDragEvent OnItemStartDrag;
 

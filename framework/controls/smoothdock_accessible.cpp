@@ -100,7 +100,8 @@ public:
         QPointer<TSmoothDock> d(dockOf(m_dock));
         const int index = m_index;
         QMetaObject::invokeMethod(
-            d.data(), [d, index] {
+            d.data(),
+            [d, index] {
                 if (d)
                     d->clickItem(index);
             },

@@ -55,8 +55,7 @@ void paintGradientFill(QPainter &painter, const QRect &rect, const TGradientFill
         painter.fillPath(shape, ColorToQColor(fill.BorderColor));
     const qreal inset = (fill.BorderColor != clNone) ? fill.BorderWidth : 0;
     const QRectF inner = outer.adjusted(inset, inset, -inset, -inset);
-    const QPainterPath body =
-        panelPath(inner, qMax<qreal>(0, fill.Rounding - inset), fill.RoundCorners);
+    const QPainterPath body = panelPath(inner, qMax<qreal>(0, fill.Rounding - inset), fill.RoundCorners);
     const qreal mid = inner.top() + inner.height() / 2;
     auto colourOr = [](TColor c, TColor fallback) { return ColorToQColor(c == clNone ? fallback : c); };
     if (fill.Color != clNone) {
@@ -80,7 +79,11 @@ void paintGradientFill(QPainter &painter, const QRect &rect, const TGradientFill
     painter.restore();
 }
 
-TSmoothPanel::TSmoothPanel(TComponent *AOwner) : TControl(AOwner, new ControlWidget([this](QPainter &p) { paintGradientFill(p, widget()->rect(), m_fill, false); })) {}
+TSmoothPanel::TSmoothPanel(TComponent *AOwner)
+    : TControl(AOwner,
+               new ControlWidget([this](QPainter &p) { paintGradientFill(p, widget()->rect(), m_fill, false); }))
+{
+}
 
 void TSmoothPanel::SetFill(const TGradientFill &fill)
 {

@@ -10,7 +10,8 @@ enum class PanelCorners { All, Top, Bottom, None };
 /// A gradient fill with a "mirror": the upper half runs from Color to
 /// ColorTo, the lower half from ColorMirror to ColorMirrorTo, which gives the
 /// glassy bar look. Colours are platform colours (clNone: not drawn).
-struct TGradientFill {
+struct TGradientFill
+{
     TColor Color = clNone;
     TColor ColorTo = clNone;
     TColor ColorMirror = clNone;
@@ -40,7 +41,6 @@ private:
 };
 
 /// Paints `fill` into `rect`; shared by the panels and the dock captions.
-void paintGradientFill(class QPainter &painter, const QRect &rect, const TGradientFill &fill,
-                       bool antialiasedEdge);
+void paintGradientFill(class QPainter &painter, const QRect &rect, const TGradientFill &fill, bool antialiasedEdge);
 
 } // namespace zel::framework

@@ -44,6 +44,7 @@ TEST(AudioFormat, SampleSizesAndLayoutsOfEveryFormat)
         int size;
         bool planar;
     };
+    // clang-format off
     const Row rows[] = {
         {AD_RAWDATA, 1, false},  {AD_LINEAR08, 1, true},  {AD_LINEAR16, 2, true},  {AD_LINEAR24, 3, true},
         {AD_LINEAR32, 4, true},  {AD_LINEAR32F, 4, true}, {AD_PCM8S, 1, false},    {AD_PCM8U, 1, false},
@@ -52,6 +53,7 @@ TEST(AudioFormat, SampleSizesAndLayoutsOfEveryFormat)
         {AD_PES, 1, false},      {AD_SPDIF, 1, false},    {AD_MPA, 1, false},      {AD_AC3, 1, false},
         {AD_DTS, 1, false},      {AD_AAC, 1, false},      {AD_OGG, 1, false},
     };
+    // clang-format on
     ASSERT_EQ(std::size(rows), 23u);
     for (const Row &r : rows) {
         TAudioIO io;
@@ -97,6 +99,7 @@ TEST(AudioIO, ReordersByOggAc3AndMaskRank)
         void (TAudioIO::*reorder)();
         std::vector<std::uint8_t> want;
     };
+    // clang-format off
     const Case cases[] = {
         {0x3F, &TAudioIO::OGG_Reorder, {0, 2, 1, 3, 4, 5}},
         {0x60F, &TAudioIO::OGG_Reorder, {0, 2, 1, 9, 10, 3}},
@@ -105,6 +108,7 @@ TEST(AudioIO, ReordersByOggAc3AndMaskRank)
         {0x60F, &TAudioIO::AC3_Reorder, {0, 1, 2, 3, 9, 10}},
         {0x3F, &TAudioIO::DTS_Reorder, {0, 1, 2, 3, 4, 5}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TAudioIO io;
         io.set_format(AD_PCM16LE);

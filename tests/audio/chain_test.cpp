@@ -28,8 +28,7 @@ using framework::TStringList;
 
 // A filter with the two kinds the parameter edge case names, and one that
 // cannot be read from text.
-class TSampleFilter : public TAudioFilterBase
-{
+class TSampleFilter : public TAudioFilterBase {
     Q_OBJECT
     Q_PROPERTY(double level READ level WRITE set_level)
     Q_PROPERTY(zel::audio::CHANNEL_RELATION relation READ relation WRITE set_relation)
@@ -48,8 +47,7 @@ public:
     static inline int uninits = 0;
 };
 
-class TVariantFilter : public TAudioFilterBase
-{
+class TVariantFilter : public TAudioFilterBase {
     Q_OBJECT
     Q_PROPERTY(QVariant any MEMBER m_any)
 
@@ -59,8 +57,7 @@ public:
     QVariant m_any;
 };
 
-class AudioChain : public ::testing::Test
-{
+class AudioChain : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -296,8 +293,8 @@ TEST_F(AudioChain, GainFilterMatchesThePlainKernelOnEveryFormat)
             Stage s(QStringLiteral("TGain"), format, 0x3F);
             TStringList params;
             params.Add(QStringLiteral("TGain.gain=6"));
-            params.Add(QStringLiteral("TGain.mode=") +
-                       (mode == TGain::gmHardClip ? QStringLiteral("gmHardClip") : QStringLiteral("gmSoftLimit")));
+            params.Add(QStringLiteral("TGain.mode=")
+                       + (mode == TGain::gmHardClip ? QStringLiteral("gmHardClip") : QStringLiteral("gmSoftLimit")));
             ASSERT_TRUE(s.p.filter()->SetParameters(&params));
             ASSERT_TRUE(s.init()) << format;
             EXPECT_EQ(s.p.Audio_Out()->mask(), 0x3Fu);
@@ -357,9 +354,9 @@ TEST_F(AudioChain, DownmixFilterGivesStereoOrMonoOnEveryFormat)
             const auto read = [&](const std::uint8_t *p) {
                 float v;
                 (t == ESampleType::S16 ? SampleKernelsPlain().S16ToF32
-                 : t == ESampleType::S24 ? SampleKernelsPlain().S24ToF32
-                                         : [](const std::uint8_t *src, float *d, std::size_t) { std::memcpy(d, src, 4); })(
-                    p, &v, 1);
+                 : t == ESampleType::S24
+                     ? SampleKernelsPlain().S24ToF32
+                     : [](const std::uint8_t *src, float *d, std::size_t) { std::memcpy(d, src, 4); })(p, &v, 1);
                 return static_cast<double>(v);
             };
             const auto in = [&](int f, int c) {

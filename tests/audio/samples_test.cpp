@@ -31,11 +31,13 @@ std::vector<const TSampleKernels *> vectorTables()
 // Floats around every boundary the kernels treat specially, plus noise.
 std::vector<float> testFloats(std::size_t n)
 {
+    // clang-format off
     std::vector<float> v = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 0.49999997f, 0.50000006f, 1.0000001f,
                             -1.0000001f, 2.0f, -2.0f, 1e30f, -1e30f, 32767.5f / 32768.0f, -32768.5f / 32768.0f,
                             0.5f / 32768.0f, 1.5f / 32768.0f, 2.5f / 32768.0f, -0.5f / 32768.0f,
                             0.5f / 8388608.0f, 8388607.5f / 8388608.0f, std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e-40f};
+    // clang-format on
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> wide(-1.6f, 1.6f);
     while (v.size() < n)
@@ -227,9 +229,11 @@ struct Layout {
 // Every layout worth naming, and each defined position alone.
 std::vector<Layout> layouts()
 {
+    // clang-format off
     std::vector<Layout> l = {{"mono", 0x4},       {"stereo", 0x3},     {"3.0", 0x7},       {"quad", 0x33},
                              {"5.0", 0x37},       {"5.1", 0x3F},       {"5.1 side", 0x60F}, {"6.1", 0x70F},
                              {"7.1", 0x63F},      {"7.1 wide", 0xFF},  {"all", 0x6003FFFF}};
+    // clang-format on
     for (int d = 0; d < kChannelDefinitions; ++d) {
         if (ChannelMaskBits[d])
             l.push_back({ChannelNames[d], ChannelMaskBits[d]});
@@ -276,9 +280,7 @@ double readSample(ESampleType type, const std::uint8_t *p)
     return v;
 }
 
-class DownmixLayouts : public ::testing::TestWithParam<ESampleType>
-{
-};
+class DownmixLayouts : public ::testing::TestWithParam<ESampleType> {};
 
 TEST_P(DownmixLayouts, MatchesADoublePrecisionReferenceOnEveryLayout)
 {

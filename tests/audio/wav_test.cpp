@@ -185,13 +185,13 @@ TEST(WavReader, RejectsBrokenFilesWithAReason)
 
 TEST(WavWriter, WritesWhatTheReaderReadsAndOnlyOnCommit)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("zel_wav_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+                                      / ("zel_wav_" + std::to_string(::getpid()) + "_"
+                                         + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
-    for (const auto &[channels, mask, type] : {std::tuple{2, 0x3u, ESampleType::S16},
-                                               std::tuple{6, 0x60Fu, ESampleType::S24},
-                                               std::tuple{1, 0x4u, ESampleType::F32}}) {
+    for (const auto &[channels, mask, type] :
+         {std::tuple{2, 0x3u, ESampleType::S16}, std::tuple{6, 0x60Fu, ESampleType::S24},
+          std::tuple{1, 0x4u, ESampleType::F32}}) {
         const std::string path = (dir / "out.wav").string();
         std::filesystem::remove(path);
         const int frame = channels * SampleTypeSize(type);

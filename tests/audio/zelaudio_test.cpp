@@ -91,17 +91,16 @@ Wav readWav(const fs::path &path)
     return w;
 }
 
-class ZelAudio : public ::testing::Test
-{
+class ZelAudio : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const char *bin = std::getenv("ZEL_BIN_DIR");
         ASSERT_NE(bin, nullptr);
         m_tool = (fs::path(bin) / "zelaudio").string();
-        m_dir = fs::temp_directory_path() /
-                ("zelaudio_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path()
+                / ("zelaudio_test_" + std::to_string(::getpid()) + "_"
+                   + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }

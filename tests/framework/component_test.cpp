@@ -15,8 +15,7 @@ using namespace zel::framework;
 namespace {
 
 // Records every notification it receives, as "op:name".
-class Recorder : public TComponent
-{
+class Recorder : public TComponent {
 public:
     using TComponent::TComponent;
     QStringList *log = nullptr;
@@ -244,8 +243,7 @@ TEST(Application, FormsClosingAndActivationHook)
 namespace {
 
 // A hint window that records what it was asked to show.
-class RecordingHint : public THintWindow
-{
+class RecordingHint : public THintWindow {
 public:
     static inline QStringList shown;
     void ActivateHint(const QPoint &, const QString &hint) override

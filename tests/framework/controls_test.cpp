@@ -45,16 +45,20 @@ TEST_F(SmoothPanel, RoundedEdgeNextToTheKeyColourIsNotBlended)
     const QColor key(166, 166, 255);
     struct Case {
         PanelCorners corners;
-        QPoint cornerPixel;   // outside the rounding: key colour
-        QPoint squarePixel;   // a corner that is not rounded: border
+        QPoint cornerPixel; // outside the rounding: key colour
+        QPoint squarePixel; // a corner that is not rounded: border
     } cases[] = {{PanelCorners::Top, {0, 0}, {0, 39}}, {PanelCorners::Bottom, {0, 39}, {0, 0}}};
     for (const Case &c : cases) {
         QImage image(120, 40, QImage::Format_RGB32);
         image.fill(key);
         // The launcher's bars: a grey mirror gradient in a 2 px black border.
-        const TGradientFill fill{.Color = RGB(183, 183, 183), .ColorTo = RGB(136, 136, 136),
-                                 .ColorMirror = RGB(133, 133, 133), .ColorMirrorTo = RGB(70, 70, 70),
-                                 .BorderColor = clBlack, .BorderWidth = 2, .Rounding = 8,
+        const TGradientFill fill{.Color = RGB(183, 183, 183),
+                                 .ColorTo = RGB(136, 136, 136),
+                                 .ColorMirror = RGB(133, 133, 133),
+                                 .ColorMirrorTo = RGB(70, 70, 70),
+                                 .BorderColor = clBlack,
+                                 .BorderWidth = 2,
+                                 .Rounding = 8,
                                  .RoundCorners = c.corners};
         QPainter p(&image);
         paintGradientFill(p, image.rect(), fill, false);
@@ -277,14 +281,17 @@ TEST_F(GlowButton, HotPictureKeyboardClickAndAnimations)
         TControl *control;
         QAccessible::Role role;
         int clicksAfterPress;
-    } accessible[] = {{&button, QAccessible::Button, 3}, {&picture, QAccessible::Button, 4},
-                      {&plain, QAccessible::Graphic, 4}, {&spot, QAccessible::Button, 5}};
+    } accessible[] = {{&button, QAccessible::Button, 3},
+                      {&picture, QAccessible::Button, 4},
+                      {&plain, QAccessible::Graphic, 4},
+                      {&spot, QAccessible::Button, 5}};
     for (const auto &a : accessible) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(a.control->widget());
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), a.role);
         ASSERT_NE(iface->actionInterface(), nullptr);
-        const bool pressable = iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+        const bool pressable =
+            iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(pressable, a.role == QAccessible::Button);
         if (pressable)
             iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

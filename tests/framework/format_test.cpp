@@ -20,8 +20,7 @@ std::ostream &operator<<(std::ostream &os, const FormatCase &c)
     return os << c.fmt;
 }
 
-class FormatTest : public ::testing::TestWithParam<FormatCase>
-{
+class FormatTest : public ::testing::TestWithParam<FormatCase> {
 protected:
     void SetUp() override
     {
@@ -47,6 +46,7 @@ const int kAnswer = 42;
 
 INSTANTIATE_TEST_SUITE_P(
     Specifiers, FormatTest,
+    // clang-format off
     ::testing::Values(
         FormatCase{"%s and %s", {"one", QString("two")}, "one and two"},
         FormatCase{"[%5s|%-5s|%.2s]", {"ab", "cd", "xyz"}, "[   ab|cd   |xy]"},
@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"100%% %s", {"sure"}, "100% sure"},
         FormatCase{"%s %d", {QVariant(QString("v")), QVariant(5)}, "v 5"},
         FormatCase{"no specifiers", {}, "no specifiers"}));
+// clang-format on
 
 TEST(FormatTest, PointerHasAllHexDigits)
 {
@@ -93,9 +94,7 @@ std::ostream &operator<<(std::ostream &os, const BadCase &c)
     return os << c.fmt;
 }
 
-class FormatErrors : public ::testing::TestWithParam<BadCase>
-{
-};
+class FormatErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(FormatErrors, RaisesOnMismatch)
 {
@@ -103,12 +102,12 @@ TEST_P(FormatErrors, RaisesOnMismatch)
     EXPECT_THROW(Format(QString::fromUtf8(c.fmt), c.args), EConvertError) << c.fmt;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mismatches, FormatErrors,
-    ::testing::Values(BadCase{"%d", {"text"}}, BadCase{"%s", {5}}, BadCase{"%f", {5}}, BadCase{"%x", {1.5}},
-                      BadCase{"%d", {1.5}}, BadCase{"%p", {5}}, BadCase{"%d %d", {1}}, BadCase{"%s", {}},
-                      BadCase{"%*d", {"w", 1}}, BadCase{"%k", {1}}, BadCase{"trailing %", {}},
-                      BadCase{"%3:s", {"a"}}, BadCase{"%.", {1}}, BadCase{"%d", {QVariant(QString("x"))}}));
+INSTANTIATE_TEST_SUITE_P(Mismatches, FormatErrors,
+                         ::testing::Values(BadCase{"%d", {"text"}}, BadCase{"%s", {5}}, BadCase{"%f", {5}},
+                                           BadCase{"%x", {1.5}}, BadCase{"%d", {1.5}}, BadCase{"%p", {5}},
+                                           BadCase{"%d %d", {1}}, BadCase{"%s", {}}, BadCase{"%*d", {"w", 1}},
+                                           BadCase{"%k", {1}}, BadCase{"trailing %", {}}, BadCase{"%3:s", {"a"}},
+                                           BadCase{"%.", {1}}, BadCase{"%d", {QVariant(QString("x"))}}));
 
 TEST(FormatTest, ErrorNamesTheFormat)
 {

@@ -31,9 +31,7 @@ std::ostream &operator<<(std::ostream &os, const ReadCase &c)
     return os << c.file << ":" << c.section << "/" << c.key;
 }
 
-class IniRead : public ::testing::TestWithParam<ReadCase>
-{
-};
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, FindsTheFirstOccurrenceIgnoringCase)
 {
@@ -46,6 +44,7 @@ TEST_P(IniRead, FindsTheFirstOccurrenceIgnoringCase)
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, IniRead,
+    // clang-format off
     ::testing::Values(
         ReadCase{"header_bom_crlf.ini", "Locale", "Ident", "Zel Unicode localisation file"},
         ReadCase{"header_bom_crlf.ini", "LOCALE", "loc_name", "fran\u00e7ais (France)"},
@@ -59,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"mixed_no_bom.ini", "Numbers", "spaced", "5"},
         ReadCase{"mixed_no_bom.ini", "Numbers", "empty", ""},
         ReadCase{"mixed_no_bom.ini", ";ident", "x", nullptr}));
+// clang-format on
 
 TEST(IniFile, StructureOfTheMixedFixture)
 {
@@ -108,11 +108,12 @@ TEST(IniFile, WritesInPlaceAppendsAndLaysOutSections)
     ini.WriteInteger("Locale", "version", 1);
     ini.WriteBool("Numbers", "bool", false);
     ini.WriteBool("Fresh", "on", true);
-    EXPECT_EQ(ini.Text(),
-              "[Locale]\r\nIdent=replaced\r\nIDENT=second value\r\nflag\r\nversion=1\r\n\r\n"
-              "[locale]\r\nIdent=from duplicate section\r\nextra=only here\r\n\r\n"
-              "[Numbers]\r\ndec=-42\r\nhex=0x10\r\ndollar=$FFFFFFFF\r\nbad=12abc\r\nempty=\r\nbool=0\r\nspaced=5\r\n\r\n"
-              "[Fresh]\r\non=1\r\n\r\n");
+    EXPECT_EQ(
+        ini.Text(),
+        "[Locale]\r\nIdent=replaced\r\nIDENT=second value\r\nflag\r\nversion=1\r\n\r\n"
+        "[locale]\r\nIdent=from duplicate section\r\nextra=only here\r\n\r\n"
+        "[Numbers]\r\ndec=-42\r\nhex=0x10\r\ndollar=$FFFFFFFF\r\nbad=12abc\r\nempty=\r\nbool=0\r\nspaced=5\r\n\r\n"
+        "[Fresh]\r\non=1\r\n\r\n");
     const QByteArray bytes = ini.ToBytes();
     ASSERT_GE(bytes.size(), 4);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);

@@ -19,9 +19,7 @@ struct CommaCase {
     const char *comma;
 };
 
-class CommaText : public ::testing::TestWithParam<CommaCase>
-{
-};
+class CommaText : public ::testing::TestWithParam<CommaCase> {};
 
 TEST_P(CommaText, WritesAndReadsBack)
 {
@@ -34,12 +32,13 @@ TEST_P(CommaText, WritesAndReadsBack)
     EXPECT_EQ(linesOf(back), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, CommaText,
-    ::testing::Values(CommaCase{{"a", "b", "c"}, "a,b,c"}, CommaCase{{"two words", "x"}, "\"two words\",x"},
-                      CommaCase{{"say \"hi\"", "a,b"}, "\"say \"\"hi\"\"\",\"a,b\""},
-                      CommaCase{{"a", "", "b"}, "a,,b"}, CommaCase{{""}, "\"\""}, CommaCase{{}, ""},
-                      CommaCase{{"tab\there"}, "\"tab\there\""}, CommaCase{{"Disp_", "Gen_CloseStarter"}, "Disp_,Gen_CloseStarter"}));
+INSTANTIATE_TEST_SUITE_P(Lists, CommaText,
+                         ::testing::Values(CommaCase{{"a", "b", "c"}, "a,b,c"},
+                                           CommaCase{{"two words", "x"}, "\"two words\",x"},
+                                           CommaCase{{"say \"hi\"", "a,b"}, "\"say \"\"hi\"\"\",\"a,b\""},
+                                           CommaCase{{"a", "", "b"}, "a,,b"}, CommaCase{{""}, "\"\""},
+                                           CommaCase{{}, ""}, CommaCase{{"tab\there"}, "\"tab\there\""},
+                                           CommaCase{{"Disp_", "Gen_CloseStarter"}, "Disp_,Gen_CloseStarter"}));
 
 TEST(StringList, CommaTextSplitsAtBlanksAndUnclosedQuotes)
 {
@@ -124,16 +123,12 @@ TEST(StringList, ObjectsNamesValuesAndChangeNotification)
     EXPECT_EQ(copy.Objects(0), &marker);
 }
 
-class Rule : public TCollectionItem
-{
+class Rule : public TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(QString name MEMBER m_name)
 
 public:
-    Q_INVOKABLE explicit Rule(zel::framework::TCollection *c = nullptr)
-        : TCollectionItem(c)
-    {
-    }
+    Q_INVOKABLE explicit Rule(zel::framework::TCollection *c = nullptr) : TCollectionItem(c) {}
     QString m_name;
 };
 

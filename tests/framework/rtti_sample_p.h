@@ -14,8 +14,7 @@
 
 namespace zel::framework::test {
 
-class SampleBase : public TComponent
-{
+class SampleBase : public TComponent {
     Q_OBJECT
     Q_PROPERTY(int Count MEMBER m_count)
     Q_PROPERTY(uchar Small MEMBER m_small)
@@ -38,8 +37,7 @@ public:
     float m_single = 0.5f;
 };
 
-class SampleDerived : public SampleBase
-{
+class SampleDerived : public SampleBase {
     Q_OBJECT
     Q_PROPERTY(QString Text MEMBER m_text)
     Q_PROPERTY(QByteArray Ansi MEMBER m_ansi)
@@ -55,10 +53,7 @@ class SampleDerived : public SampleBase
 
 public:
     explicit SampleDerived(TComponent *owner = nullptr)
-        : SampleBase(owner)
-        , m_lines(new TStringList(this))
-        , m_font(new TFont(this))
-        , m_fontRef(m_font)
+        : SampleBase(owner), m_lines(new TStringList(this)), m_font(new TFont(this)), m_fontRef(m_font)
     {
         m_lines->SetText(QStringLiteral("one\r\ntwo"));
     }
@@ -81,8 +76,7 @@ public:
 };
 
 /// Declares Count again, as a text: it keeps the inherited place.
-class SampleRedeclared : public SampleDerived
-{
+class SampleRedeclared : public SampleDerived {
     Q_OBJECT
     Q_PROPERTY(QString Count MEMBER m_countText)
     Q_PROPERTY(int Extra MEMBER m_extra)

@@ -33,8 +33,7 @@ std::ostream &operator<<(std::ostream &os, const KindCase &c)
     return os << c.name;
 }
 
-class PropKinds : public ::testing::TestWithParam<KindCase>
-{
+class PropKinds : public ::testing::TestWithParam<KindCase> {
 protected:
     void SetUp() override { FormatSettings().DecimalSeparator = u'.'; }
 };
@@ -54,6 +53,7 @@ TEST_P(PropKinds, ReadsWritesAndRejectsBadText)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rtti, PropKinds,
     ::testing::Values(
@@ -86,14 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Bounds", tkRecord, "", {{"1,2,3,4", false, ""}}},
         KindCase{"Items", tkDynArray, "x,y", {{"a,b,c", true, "a,b,c"}}},
         KindCase{"ReadOnly", tkInteger, "5", {{"6", false, ""}}}),
+    // clang-format on
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Rtti, ListsByPositionInheritedFirstWithoutObjectName)
 {
     SampleDerived s;
+    // clang-format off
     const QStringList expected = {"Name", "Tag", "Count", "Small", "Letter", "Wide", "Flag", "Pitch", "Ratio",
                                   "Single", "Text", "Ansi", "Style", "Lines", "Font", "OnChange", "Any", "Big",
                                   "Bounds", "Items", "ReadOnly"};
+    // clang-format on
     const QList<TPropInfo> list = GetPropList(&s);
     ASSERT_EQ(list.size(), expected.size());
     ASSERT_EQ(GetPropCount(&s), expected.size());
@@ -173,8 +176,8 @@ TEST(Rtti, FontReadsAsThePlatformWritesIt)
     QStringList pairs;
     for (const TPropInfo &p : GetPropList(&font))
         pairs << p.Name() + "=" + GetPropText(&font, p);
-    EXPECT_EQ(pairs.join('|'),
-              "Charset=1|Color=-16777208|Height=-11|Name=Tahoma|Orientation=0|Pitch=fpDefault|Size=8|Style=|Quality=fqDefault");
+    EXPECT_EQ(pairs.join('|'), "Charset=1|Color=-16777208|Height=-11|Name=Tahoma|Orientation=0|Pitch=fpDefault|Size=8|"
+                               "Style=|Quality=fqDefault");
     EXPECT_TRUE(SetPropText(&font, "Style", "fsBold,fsItalic"));
     EXPECT_EQ(font.Style(), fsBold | fsItalic);
     EXPECT_TRUE(SetPropText(&font, "style", ""));

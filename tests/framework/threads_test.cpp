@@ -19,13 +19,10 @@ namespace {
 constexpr int kWaitMs = 10000;
 
 // A worker that hands reports to the main thread one by one.
-class Reporter : public TThread
-{
+class Reporter : public TThread {
 public:
     Reporter(int reports, int *counter, std::atomic<int> *offMain)
-        : m_reports(reports)
-        , m_counter(counter)
-        , m_offMain(offMain)
+        : m_reports(reports), m_counter(counter), m_offMain(offMain)
     {
     }
     int ran = 0;
@@ -53,8 +50,7 @@ private:
     std::atomic<int> *m_offMain;
 };
 
-class HandOver : public ::testing::TestWithParam<int>
-{
+class HandOver : public ::testing::TestWithParam<int> {
 protected:
     TApplication m_app;
 };
@@ -87,8 +83,7 @@ TEST(HandOverErrors, ExceptionReachesTheWorkerAndShutdownReleasesIt)
     std::atomic<int> stage{0};
     std::atomic<bool> caught{false};
     std::atomic<bool> afterShutdown{true};
-    class Worker : public TThread
-    {
+    class Worker : public TThread {
     public:
         std::function<void()> body;
 
@@ -120,8 +115,7 @@ TEST(HandOverErrors, FreeOnTerminateRunsOnTerminateOnTheMainThread)
     TApplication app;
     std::atomic<bool> done{false};
     bool onMain = false;
-    class Quick : public TThread
-    {
+    class Quick : public TThread {
     protected:
         void Execute() override {}
     };

@@ -61,9 +61,9 @@ TEST(CpuInfo, TheEnvironmentCapLowersTheLevelAndTurnsAvx2Off)
         bool avx2;
     };
     const uint32_t all = (1u << SIMD_SSE2) | (1u << SIMD_AVX) | (1u << SIMD_AVX2);
-    for (const Case& c : {Case{nullptr, 8, true}, Case{"", 8, true}, Case{"0", 0, false}, Case{"5", 5, false},
-                          Case{"11", 8, false}, Case{"12", 8, true}, Case{"abc", 8, true}, Case{"-1", 8, true},
-                          Case{"3x", 8, true}}) {
+    for (const Case& c :
+         {Case{nullptr, 8, true}, Case{"", 8, true}, Case{"0", 0, false}, Case{"5", 5, false}, Case{"11", 8, false},
+          Case{"12", 8, true}, Case{"abc", 8, true}, Case{"-1", 8, true}, Case{"3x", 8, true}}) {
         uint8_t level = 8;
         uint32_t simd = all;
         ApplyCpuLevelCap(c.value, level, simd);

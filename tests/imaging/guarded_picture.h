@@ -98,8 +98,8 @@ public:
             const std::uint8_t* first = m_pic.data[p];
             for (std::size_t i = 0; i < m_buf[p].size(); ++i) {
                 const std::ptrdiff_t off = m_buf[p].data() + i - first;
-                const bool inside = off >= 0 && off / m_pic.linesize[p] < m_lines[p] &&
-                                    off % m_pic.linesize[p] < m_bytes[p];
+                const bool inside =
+                    off >= 0 && off / m_pic.linesize[p] < m_lines[p] && off % m_pic.linesize[p] < m_bytes[p];
                 if (!inside && m_buf[p][i] != kGuard)
                     return false;
             }
@@ -123,4 +123,4 @@ private:
     int m_lines[4] = {0, 0, 0, 0};
 };
 
-}  // namespace zel::imaging::test
+} // namespace zel::imaging::test

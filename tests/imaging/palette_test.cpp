@@ -47,8 +47,8 @@ TEST(PaletteToYuv, EntriesFollowTheMatrixAndSaturate)
         }
         EXPECT_EQ(dst.at(0, 0, 0), c.full ? 0 : 16);
         if (c.full) {
-            EXPECT_EQ(dst.at(1, 2, 0), 255);  // blue's U reaches 256 before saturation
-            EXPECT_EQ(dst.at(2, 3, 0), 255);  // and red's V
+            EXPECT_EQ(dst.at(1, 2, 0), 255); // blue's U reaches 256 before saturation
+            EXPECT_EQ(dst.at(2, 3, 0), 255); // and red's V
         }
     }
 }
@@ -64,7 +64,7 @@ TEST(PaletteToYuv, LayoutsMapEveryIndex)
         auto entry = [&](int x, int y) {
             const int i = s == PFMT_PAL16 ? src.at(0, 2 * x, y) | (src.at(0, 2 * x + 1, y) << 8)
                                           : src.at(0, x, y) & (ref.FNColors - 1);
-            return ref.FPalette + 4 * i;  // V, U, Y, A
+            return ref.FPalette + 4 * i; // V, U, Y, A
         };
         GuardedPicture ayuv(PFMT_AYUV, 7, 5), p420(PFMT_YUV420P, 7, 5, true);
         TPaletteToYUVConverter(s, PFMT_AYUV, 0, 1, 1, YUVSTD_ITU_709).Convert(*src, *ayuv, 0, 5);
@@ -101,5 +101,5 @@ TEST(PaletteToYuv, DestinationsServedWrittenNothingOrNotReady)
     EXPECT_FALSE(TPaletteToYUVConverter::CanConvert(PFMT_BGRA32, PFMT_YUV420P));
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

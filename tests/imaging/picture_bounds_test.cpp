@@ -60,6 +60,7 @@ TEST_P(EmptyPictures, WriteNothingAtAnyKernelTier)
 
 std::vector<EmptyCase> emptyCases()
 {
+    // clang-format off
     const std::pair<EPixelFormat, EPixelFormat> pairs[] = {
         {PFMT_YUV420P, PFMT_BGRA32}, {PFMT_YUV420P, PFMT_BGR24},  {PFMT_YUV420P, PFMT_RGB565LE},
         {PFMT_YUV420P, PFMT_RGB8},   {PFMT_NV12, PFMT_BGR24},     {PFMT_YUYV422, PFMT_BGRA32},
@@ -67,6 +68,7 @@ std::vector<EmptyCase> emptyCases()
         {PFMT_BGR24, PFMT_NV12},     {PFMT_RGB565LE, PFMT_YUV420P}, {PFMT_BGRA32, PFMT_RGB24},
         {PFMT_YUV422P, PFMT_YUV420P}, {PFMT_PAL8, PFMT_YUV420P},
     };
+    // clang-format on
     std::vector<EmptyCase> cases;
     for (KernelTier t : test::availableTiers())
         for (const auto& [s, d] : pairs)

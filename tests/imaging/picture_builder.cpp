@@ -49,10 +49,7 @@ TestPicture::TestPicture(EPixelFormat fmt, int width, int height, int pad, int m
     }
 }
 
-TestPicture::TestPicture(const TestPicture& other)
-{
-    *this = other;
-}
+TestPicture::TestPicture(const TestPicture& other) { *this = other; }
 
 TestPicture& TestPicture::operator=(const TestPicture& other)
 {

@@ -47,8 +47,8 @@ TEST(PixelFormatInfo, CounterpartsMatchTheInstalledLibraryByName)
             ++differing;
     }
     // The first sixteen codes never moved; the rest did in later library versions.
-    for (EPixelFormat f : {PFMT_YUV420P, PFMT_YUYV422, PFMT_RGB24, PFMT_BGR24, PFMT_YUV422P, PFMT_YUV444P,
-                           PFMT_GRAY8, PFMT_PAL8, PFMT_YUVJ420P, PFMT_YUVJ444P})
+    for (EPixelFormat f : {PFMT_YUV420P, PFMT_YUYV422, PFMT_RGB24, PFMT_BGR24, PFMT_YUV422P, PFMT_YUV444P, PFMT_GRAY8,
+                           PFMT_PAL8, PFMT_YUVJ420P, PFMT_YUVJ444P})
         EXPECT_EQ(av_get_pix_fmt(FfPixelFormatName(f)), PixelFormatInfo[f].ff_pixfmt) << PixelFormatInfo[f].name;
     RecordProperty("codes_differing_from_installed", differing);
 }
@@ -84,10 +84,10 @@ struct RangeCase {
 TEST(RangeTables, MapTheRangeEnds)
 {
     const RangeCase cases[] = {
-        {&Y_FullToLimited, 0, 16},    {&Y_FullToLimited, 255, 235},  {&UV_FullToLimited, 0, 16},
+        {&Y_FullToLimited, 0, 16},     {&Y_FullToLimited, 255, 235},  {&UV_FullToLimited, 0, 16},
         {&UV_FullToLimited, 128, 128}, {&UV_FullToLimited, 255, 239}, {&Y_LimitedToFull, 16, 0},
-        {&Y_LimitedToFull, 235, 255}, {&Y_LimitedToFull, 236, 255},  {&Y_LimitedToFull, 15, 0},
-        {&UV_LimitedToFull, 15, 0},   {&UV_LimitedToFull, 16, 1},    {&UV_LimitedToFull, 240, 255},
+        {&Y_LimitedToFull, 235, 255},  {&Y_LimitedToFull, 236, 255},  {&Y_LimitedToFull, 15, 0},
+        {&UV_LimitedToFull, 15, 0},    {&UV_LimitedToFull, 16, 1},    {&UV_LimitedToFull, 240, 255},
         {&UV_LimitedToFull, 241, 255}, {&UV_LimitedToFull, 128, 128},
     };
     for (const RangeCase& c : cases)

@@ -49,9 +49,8 @@ TEST(ResizeFilters, WeightsSumToUnitAndWindowsStayInside)
 
 TEST(ResizeFilters, SameSizeIsIdentityForInterpolatingKernels)
 {
-    for (ResizeKernel kernel : {ResizeKernel::Box, ResizeKernel::Linear, ResizeKernel::FastLinear,
-                                ResizeKernel::Cubic, ResizeKernel::Hermite, ResizeKernel::Lanczos,
-                                ResizeKernel::Hann}) {
+    for (ResizeKernel kernel : {ResizeKernel::Box, ResizeKernel::Linear, ResizeKernel::FastLinear, ResizeKernel::Cubic,
+                                ResizeKernel::Hermite, ResizeKernel::Lanczos, ResizeKernel::Hann}) {
         const AxisFilter f = BuildAxisFilter(kernel, 37, 37, 64, false);
         for (int i = 0; i < 37; ++i) {
             const int rel = i - f.start[i];
@@ -69,5 +68,5 @@ TEST(ResizeFilters, NearestMapCentresSamples)
     EXPECT_EQ(BuildNearestMap(3, 1), (std::vector<std::int32_t>{1}));
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

@@ -17,8 +17,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Runs one operation into `out` over `in` (two source lines `stride` apart).
-using OpRunner = std::function<void(const TPictureOps&, const std::uint8_t* in, int stride,
-                                    std::uint8_t* out, int outStride, int count)>;
+using OpRunner = std::function<void(const TPictureOps&, const std::uint8_t* in, int stride, std::uint8_t* out,
+                                    int outStride, int count)>;
 
 struct OpCase {
     const char* name;
@@ -32,8 +32,9 @@ const std::uint8_t kOrder24[4] = {2, 1, 0, 3};
 std::vector<OpCase> opCases()
 {
     auto merge = [](TYUVLineMergeProc TPictureOps::*m) {
-        return [m](const TPictureOps& o, const std::uint8_t* in, int st, std::uint8_t* out,
-                   int ost, int n) { (o.*m)(in, out, n, st, ost); };
+        return [m](const TPictureOps& o, const std::uint8_t* in, int st, std::uint8_t* out, int ost, int n) {
+            (o.*m)(in, out, n, st, ost);
+        };
     };
     return {
         {"CopyLine", merge(&TPictureOps::CopyLine)},
@@ -44,9 +45,10 @@ std::vector<OpCase> opCases()
         {"MeanLinesRepeatPairs", merge(&TPictureOps::MeanLinesRepeatPairs)},
         {"FullToLimitedY", merge(&TPictureOps::FullToLimitedY)},
         {"MeanLinesFullToLimitedUV", merge(&TPictureOps::MeanLinesFullToLimitedUV)},
-        {"SplitPairs", [](const TPictureOps& o, const std::uint8_t* in, int, std::uint8_t* out,
-                          int ost, int n) { o.SplitPairs(in, out, out + ost, n); }},
+        {"SplitPairs", [](const TPictureOps& o, const std::uint8_t* in, int, std::uint8_t* out, int ost,
+                          int n) { o.SplitPairs(in, out, out + ost, n); }},
         {"PackedLinePairYuyv",
+         // clang-format off
          [](const TPictureOps& o, const std::uint8_t* in, int st, std::uint8_t* out, int ost,
             int n) { o.PackedLinePair(in, in + st, out, out + ost, out + 2 * ost, out + 3 * ost, n, true); }},
         {"Pack32To24", [](const TPictureOps& o, const std::uint8_t* in, int, std::uint8_t* out,
@@ -57,6 +59,7 @@ std::vector<OpCase> opCases()
                                 std::uint8_t* out, int, int n) { o.Shuffle32(in, out, n, kOrderReverse); }},
         {"Expand24To32", [](const TPictureOps& o, const std::uint8_t* in, int, std::uint8_t* out,
                             int, int n) { o.Expand24To32(in, out, n, kOrder24); }},
+        // clang-format on
     };
 }
 
@@ -95,7 +98,7 @@ TEST(PictureOpsValues, MeansTruncateAndExpandAddsOpaqueAlpha)
     const std::uint8_t quad[] = {10, 11, 0, 0, 12, 13, 0, 0};
     std::uint8_t out[2] = {};
     PictureOps.MeanQuads(quad, out, 1, 4, 0);
-    EXPECT_EQ(out[0], 11);  // (10 + 11 + 12 + 13) / 4 = 11.5, truncated
+    EXPECT_EQ(out[0], 11); // (10 + 11 + 12 + 13) / 4 = 11.5, truncated
     const std::uint8_t lines[] = {255, 254};
     PictureOps.MeanLines(lines, out, 1, 1, 0);
     EXPECT_EQ(out[0], 254);
@@ -107,5 +110,5 @@ TEST(PictureOpsValues, MeansTruncateAndExpandAddsOpaqueAlpha)
     EXPECT_EQ(bgra[3], 255);
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

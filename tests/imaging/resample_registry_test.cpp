@@ -69,5 +69,5 @@ TEST(ConverterRegistryClasses, PairsFindTheirClasses)
     EXPECT_FALSE(TColorConverters::Converter(PFMT_BGRA32, PFMT_GRAY8));
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

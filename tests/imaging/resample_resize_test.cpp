@@ -21,7 +21,7 @@ namespace {
 
 using test::GuardedPicture;
 
-const EPixelFormat kFormats[] = {PFMT_YUV420P, PFMT_NV12, PFMT_YUV411P, PFMT_BGRA32,
+const EPixelFormat kFormats[] = {PFMT_YUV420P, PFMT_NV12,  PFMT_YUV411P, PFMT_BGRA32,
                                  PFMT_RGB24,   PFMT_Y400A, PFMT_GRAY8};
 
 struct Size {
@@ -55,16 +55,16 @@ TEST_F(ResizeTest, FlatPicturesStayFlatWithEveryInHouseKernel)
                     for (int y = 0; dst->data[p] && y < dst.lines(p); ++y)
                         for (int x = 0; x < dst.bytes(p); ++x)
                             ASSERT_EQ(dst.at(p, x, y), 37 + 50 * p)
-                                << ScalerCatalogue[k].name << " " << FormatInfo(f).name << " " << s.sw
-                                << "x" << s.sh << "->" << s.dw << "x" << s.dh;
+                                << ScalerCatalogue[k].name << " " << FormatInfo(f).name << " " << s.sw << "x" << s.sh
+                                << "->" << s.dw << "x" << s.dh;
             }
         }
     }
 }
 
 // The continuous kernel in double precision, with the same edge rule.
-double reference(ResizeKernel kernel, const GuardedPicture& pic, GuardedPicture& mut, int sw, int sh, int dw,
-                 int dh, int x, int y)
+double reference(ResizeKernel kernel, const GuardedPicture& pic, GuardedPicture& mut, int sw, int sh, int dw, int dh,
+                 int x, int y)
 {
     auto axis = [&](int src, int dst, int i, std::vector<std::pair<int, double>>& taps) {
         const double scale = double(src) / dst;
@@ -98,7 +98,8 @@ TEST_F(ResizeTest, ResultsFollowTheContinuousKernels)
     for (EScaler scaler : {SCALER_ZEL_LINEAR, SCALER_ZEL_CUBIC, SCALER_ZEL_LANCZOS, SCALER_ZEL_BOX}) {
         const auto kernel = static_cast<ResizeKernel>(ScalerCatalogue[scaler].enum_);
         // Enlargement, and reductions of 2.8, 3 and 4 (Lanczos then needs 17 to 25 taps).
-        for (const Size& s : {Size{20, 14, 47, 33}, Size{48, 40, 17, 13}, Size{96, 60, 32, 20}, Size{128, 96, 32, 24}}) {
+        for (const Size& s :
+             {Size{20, 14, 47, 33}, Size{48, 40, 17, 13}, Size{96, 60, 32, 20}, Size{128, 96, 32, 24}}) {
             GuardedPicture src(PFMT_GRAY8, s.sw, s.sh), dst(PFMT_GRAY8, s.dw, s.dh);
             // Picture-like content: a smooth pattern with some noise.
             for (int y = 0; y < s.sh; ++y)
@@ -115,8 +116,8 @@ TEST_F(ResizeTest, ResultsFollowTheContinuousKernels)
                     bias += err;
                     // The final rounding, plus what the fixed-point weights
                     // and the intermediate's four fractional bits add.
-                    ASSERT_LE(std::fabs(err), 1.5) << ScalerCatalogue[scaler].name << " " << s.sw << "->" << s.dw
-                                                    << " at " << x << "," << y;
+                    ASSERT_LE(std::fabs(err), 1.5)
+                        << ScalerCatalogue[scaler].name << " " << s.sw << "->" << s.dw << " at " << x << "," << y;
                 }
             const double n = s.dw * s.dh;
             EXPECT_LE(total / n, 0.4) << ScalerCatalogue[scaler].name << " " << s.sw << "->" << s.dw;
@@ -174,13 +175,13 @@ TEST_F(ResizeTest, RowsUseLibswscaleOrTheirAlternative)
     EXPECT_EQ(TPictureResizer(PFMT_BGRA32, 8, 8, 4, 4, SCALER_IPP_SUPER).kernelRow(), SCALER_ZEL_LANCZOS);
 
     const int loaded = InitScalerLibraries();
-    EXPECT_EQ(loaded & 2, 0);  // the maker's library is not installed here
+    EXPECT_EQ(loaded & 2, 0); // the maker's library is not installed here
     if (!(loaded & 4))
         GTEST_SKIP() << "libswscale is not installed";
     // Every format the back-end names: smooth gradients that differ per byte
     // position and plane, so that a name standing for another layout shows.
-    for (EPixelFormat f : {PFMT_BGRA32, PFMT_ARGB32, PFMT_RGB24, PFMT_BGR24, PFMT_YUV420P, PFMT_YUV422P,
-                           PFMT_YUV444P, PFMT_NV12, PFMT_NV21, PFMT_GRAY8}) {
+    for (EPixelFormat f : {PFMT_BGRA32, PFMT_ARGB32, PFMT_RGB24, PFMT_BGR24, PFMT_YUV420P, PFMT_YUV422P, PFMT_YUV444P,
+                           PFMT_NV12, PFMT_NV21, PFMT_GRAY8}) {
         ASSERT_NE(SwsPixelFormatName(f), nullptr);
         GuardedPicture src(f, 40, 32), viaSws(f, 20, 16), inHouse(f, 20, 16);
         const TPixelFormatInformation& info = FormatInfo(f);
@@ -216,11 +217,8 @@ TEST(ScalerLoaderDeathTest, LibraryWithoutTheExportsIsFatal)
 
 namespace {
 std::vector<std::string> g_failures;
-void recordFailure(const char* message, const char*, int)
-{
-    g_failures.emplace_back(message);
-}
-}  // namespace
+void recordFailure(const char* message, const char*, int) { g_failures.emplace_back(message); }
+} // namespace
 
 TEST(ScalerLoader, HostHookThatReturnsLeavesTheLibraryAbsent)
 {
@@ -254,5 +252,5 @@ TEST(ScalerCatalogueTest, RowsKeepTheirProvidersAndFallBackInHouse)
     }
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

@@ -40,8 +40,8 @@ TEST_P(ResampleRowsTest, VerticalPassMatchesPlain)
     struct Form {
         int unit, shift, bias, maxWeight;
     };
-    for (const Form form : {Form{64, 6, 0, kWeightSplatMax}, Form{256, 4, 8, kWeightSplatMax},
-                            Form{4096, 8, 128, 5400}}) {
+    for (const Form form :
+         {Form{64, 6, 0, kWeightSplatMax}, Form{256, 4, 8, kWeightSplatMax}, Form{4096, 8, 128, 5400}}) {
         for (int taps = 1; taps <= kMaxFilterTaps; ++taps) {
             for (int width = 1; width <= 67; width += taps > 16 ? 3 : 1) {
                 for (int pass = 0; pass < 2; ++pass) {
@@ -140,5 +140,5 @@ TEST(WeightSplatTest, EntriesHoldFourCopies)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(WeightSplatTable) % 8, 0u);
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

@@ -42,9 +42,9 @@ bool bytePositions(EPixelFormat f, int pos[4])
 // Bits of red, green, blue per destination, and where they sit.
 struct Packing {
     EPixelFormat f;
-    int bits;  // pixel size
-    int rb, gb, bb;  // component widths
-    int rs, gs, bs;  // shifts
+    int bits;       // pixel size
+    int rb, gb, bb; // component widths
+    int rs, gs, bs; // shifts
 };
 
 const Packing kPackings[] = {
@@ -84,11 +84,13 @@ Rgb readPixel(EPixelFormat f, const std::uint8_t* line, int x)
 }
 
 const EPixelFormat k32[] = {PFMT_ARGB32, PFMT_RGBA32, PFMT_ABGR32, PFMT_BGRA32};
+// clang-format off
 const EPixelFormat kRgbDestinations[] = {
     PFMT_ARGB32,   PFMT_RGBA32,   PFMT_ABGR32,    PFMT_BGRA32,    PFMT_RGB24,     PFMT_BGR24,
     PFMT_RGB565LE, PFMT_RGB555LE, PFMT_BGR565LE,  PFMT_BGR555LE,  PFMT_RGB8,      PFMT_RGB4_BYTE,
     PFMT_BGR8,     PFMT_BGR4_BYTE, PFMT_RGB4,     PFMT_BGR4,
 };
+// clang-format on
 
 // Converts the single pixel `in` of format s into `out` of format d.
 void convertOnePixel(EPixelFormat s, std::uint8_t* in, EPixelFormat d, std::uint8_t* out)
@@ -115,8 +117,7 @@ protected:
 TEST_P(RgbToRgbPairs, EveryServedPairPlacesTheComponents)
 {
     std::mt19937 rng(5);
-    const EPixelFormat sources[] = {PFMT_ARGB32, PFMT_RGBA32, PFMT_ABGR32, PFMT_BGRA32,
-                                    PFMT_RGB24,  PFMT_BGR24};
+    const EPixelFormat sources[] = {PFMT_ARGB32, PFMT_RGBA32, PFMT_ABGR32, PFMT_BGRA32, PFMT_RGB24, PFMT_BGR24};
     for (EPixelFormat s : sources) {
         for (EPixelFormat d : kRgbDestinations) {
             if (s == d)
@@ -140,16 +141,14 @@ TEST_P(RgbToRgbPairs, EveryServedPairPlacesTheComponents)
                             const bool dither = from32 && k->bits == 8 && k->rb == 3;
                             const int m32 = dither ? kDither32[y & 7][x & 7] : 0;
                             const int m73 = dither ? kDither73[y & 7][x & 7] : 0;
-                            want = {std::min(255, in.r + m32) >> (8 - k->rb),
-                                    std::min(255, in.g + m32) >> (8 - k->gb),
+                            want = {std::min(255, in.r + m32) >> (8 - k->rb), std::min(255, in.g + m32) >> (8 - k->gb),
                                     std::min(255, in.b + m73) >> (8 - k->bb), -1};
                         } else if (FormatInfo(d).bpp == 24) {
                             want.a = 255;
                         }
-                        ASSERT_EQ(std::tie(out.r, out.g, out.b, out.a),
-                                  std::tie(want.r, want.g, want.b, want.a))
-                            << FormatInfo(s).name << " -> " << FormatInfo(d).name << " at " << x
-                            << "," << y << " width " << w;
+                        ASSERT_EQ(std::tie(out.r, out.g, out.b, out.a), std::tie(want.r, want.g, want.b, want.a))
+                            << FormatInfo(s).name << " -> " << FormatInfo(d).name << " at " << x << "," << y
+                            << " width " << w;
                     }
                 }
             }
@@ -259,5 +258,5 @@ TEST(RgbToRgb, UnservedPairsAreNotReady)
     EXPECT_FALSE(TRGBtoRGBConverter::CanConvert(PFMT_YUV420P, PFMT_BGRA32));
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

@@ -50,9 +50,9 @@ Contribution contributionAt(const TRGBToYUVTable& t, const TZelPictureBase& s, i
 }
 
 struct Layout {
-    int xs, ys;      // chroma cell shifts
-    int kind;        // 0 planar, 1 NV12, 2 NV21, 3 packed
-    int groupBytes;  // packed: bytes per cell
+    int xs, ys;     // chroma cell shifts
+    int kind;       // 0 planar, 1 NV12, 2 NV21, 3 packed
+    int groupBytes; // packed: bytes per cell
     int uo, vo, yo[4];
 };
 
@@ -187,8 +187,8 @@ TEST(RgbToYuvFixedPoint, RoundingFormReproducesEveryTableEntry)
 {
     auto mulhrs = [](int c, int r) { return ((c * r >> 14) + 1) >> 1; };
     for (EPixelFormat src : {PFMT_BGRA32, PFMT_RGB24}) {
-        for (TYUVStandard standard : {YUVSTD_SMPTE_170M, YUVSTD_ITU_709, YUVSTD_FCC, YUVSTD_SMPTE_240M,
-                                      YUVSTD_ITU_624_4}) {
+        for (TYUVStandard standard :
+             {YUVSTD_SMPTE_170M, YUVSTD_ITU_709, YUVSTD_FCC, YUVSTD_SMPTE_240M, YUVSTD_ITU_624_4}) {
             for (EPixelFormat dst : {PFMT_YUV420P, PFMT_YUVJ420P}) {
                 const TRGBToYUVTable t(src, dst, 0, 1, 1, standard);
                 const auto* fp = t.fixedPoint();
@@ -240,6 +240,7 @@ TEST(RgbToYuvFixedPoint, RoundingFormReproducesEveryTableEntry)
 
 // ---- which routines exist -------------------------------------------------
 
+// clang-format off
 const MatrixCase kMatrix[] = {
     {PFMT_BGRA32, PFMT_YUV422P, Cell::Writes},    {PFMT_ARGB32, PFMT_YUV440P, Cell::Writes},
     {PFMT_RGBA32, PFMT_YUVJ444P, Cell::Writes},   {PFMT_ABGR32, PFMT_YUV410P, Cell::Writes},
@@ -257,6 +258,7 @@ const MatrixCase kMatrix[] = {
     {PFMT_GRAY8, PFMT_YUYV422, Cell::None},       {PFMT_GRAY8, PFMT_YUVJ411P, Cell::None},
     {PFMT_BGRA32, PFMT_YUV420P16LE, Cell::None},  {PFMT_BGRA32, PFMT_YUV16J422P, Cell::None},
 };
+// clang-format on
 
 class RgbToYuvMatrix : public ::testing::TestWithParam<MatrixCase> {};
 
@@ -281,9 +283,8 @@ TEST_P(RgbToYuvMatrix, ServesTheCellOfThePair)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, RgbToYuvMatrix, ::testing::ValuesIn(kMatrix), [](const auto& info) {
-    return test::pairName(info.param.src, info.param.dst);
-});
+INSTANTIATE_TEST_SUITE_P(Cells, RgbToYuvMatrix, ::testing::ValuesIn(kMatrix),
+                         [](const auto& info) { return test::pairName(info.param.src, info.param.dst); });
 
 // The 4:2:0 routine of the 8- and 16-bit sources, which sums packed
 // contributions, gives the per-pixel rule's bytes.
@@ -362,8 +363,8 @@ TEST(RgbToYuvValues, PrimariesAndRangeEnds)
         {PFMT_BGR8, PFMT_YUVJ420P, {0xC0}, {29, 255, 108}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(convertColour(c.src, c.dst, c.pixel), c.want) << PixelFormatInfo[c.src].name << " to "
-                                                               << PixelFormatInfo[c.dst].name;
+        EXPECT_EQ(convertColour(c.src, c.dst, c.pixel), c.want)
+            << PixelFormatInfo[c.src].name << " to " << PixelFormatInfo[c.dst].name;
 }
 
 TEST(RgbToYuvValues, GreyAlphaAndRemainders)
@@ -423,7 +424,8 @@ TEST(RgbToYuvValues, AlphaPlaneAndAyuv)
         s.fillNoise(8);
         conv.Convert(s.pic(), d.pic(), 0, 4);
         for (int x = 0; x < 18; ++x)
-            EXPECT_EQ(d.pic().data[3][2 * d.pic().linesize[3] + x], s.pic().data[0][2 * s.pic().linesize[0] + 4 * x + 3]);
+            EXPECT_EQ(d.pic().data[3][2 * d.pic().linesize[3] + x],
+                      s.pic().data[0][2 * s.pic().linesize[0] + 4 * x + 3]);
     }
     TRGBToYUVTable ayuv(PFMT_ARGB32, PFMT_AYUV, 0, 1, 1, YUVSTD_SMPTE_170M);
     TestPicture s(PFMT_ARGB32, 1, 1), d(PFMT_AYUV, 1, 1);

@@ -6,13 +6,13 @@ namespace {
 
 bool redHigh16(EPixelFormat f)
 {
-    return f == PFMT_RGB565LE || f == PFMT_RGB565BE || f == PFMT_RGB555LE || f == PFMT_RGB555BE ||
-           f == PFMT_RGB444LE || f == PFMT_RGB444BE;
+    return f == PFMT_RGB565LE || f == PFMT_RGB565BE || f == PFMT_RGB555LE || f == PFMT_RGB555BE || f == PFMT_RGB444LE ||
+           f == PFMT_RGB444BE;
 }
 bool bigEndian16(EPixelFormat f)
 {
-    return f == PFMT_RGB565BE || f == PFMT_BGR565BE || f == PFMT_RGB555BE || f == PFMT_BGR555BE ||
-           f == PFMT_RGB444BE || f == PFMT_BGR444BE;
+    return f == PFMT_RGB565BE || f == PFMT_BGR565BE || f == PFMT_RGB555BE || f == PFMT_BGR555BE || f == PFMT_RGB444BE ||
+           f == PFMT_BGR444BE;
 }
 
 } // namespace
@@ -20,11 +20,22 @@ bool bigEndian16(EPixelFormat f)
 std::array<int, 3> rgbFieldBits(EPixelFormat f)
 {
     switch (f) {
-    case PFMT_RGB565LE: case PFMT_RGB565BE: case PFMT_BGR565LE: case PFMT_BGR565BE: return {5, 6, 5};
-    case PFMT_RGB555LE: case PFMT_RGB555BE: case PFMT_BGR555LE: case PFMT_BGR555BE: return {5, 5, 5};
-    case PFMT_RGB444LE: case PFMT_RGB444BE: case PFMT_BGR444LE: case PFMT_BGR444BE: return {4, 4, 4};
-    case PFMT_RGB8: case PFMT_BGR8: return {3, 3, 2};
-    case PFMT_RGB4_BYTE: case PFMT_BGR4_BYTE: return {1, 2, 1};
+    case PFMT_RGB565LE:
+    case PFMT_RGB565BE:
+    case PFMT_BGR565LE:
+    case PFMT_BGR565BE: return {5, 6, 5};
+    case PFMT_RGB555LE:
+    case PFMT_RGB555BE:
+    case PFMT_BGR555LE:
+    case PFMT_BGR555BE: return {5, 5, 5};
+    case PFMT_RGB444LE:
+    case PFMT_RGB444BE:
+    case PFMT_BGR444LE:
+    case PFMT_BGR444BE: return {4, 4, 4};
+    case PFMT_RGB8:
+    case PFMT_BGR8: return {3, 3, 2};
+    case PFMT_RGB4_BYTE:
+    case PFMT_BGR4_BYTE: return {1, 2, 1};
     default: return {8, 8, 8};
     }
 }

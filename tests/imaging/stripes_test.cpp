@@ -85,9 +85,8 @@ TEST(Stripes, StripedOutputEqualsOneWholeCall)
                 auto conv = c.make();
                 ASSERT_TRUE(conv->Ready()) << c.name;
                 conv->Convert(*src, *whole, 0, h);
-                auto done = std::async(std::launch::async, [&] {
-                    return ConvertInStripes(*conv, *src, *striped, stripes, pool.get());
-                });
+                auto done = std::async(std::launch::async,
+                                       [&] { return ConvertInStripes(*conv, *src, *striped, stripes, pool.get()); });
                 ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.name;
                 ASSERT_TRUE(done.get());
                 for (int p = 0; p < 4; ++p)
@@ -130,5 +129,5 @@ TEST(Stripes, UnservedPairIsRefused)
     EXPECT_FALSE(ConvertInStripes(conv, *src, *dst, 2, nullptr));
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

@@ -21,6 +21,7 @@ struct Adjust {
     float brightness, contrast, saturation;
     TYUVStandard standard;
 };
+// clang-format off
 const Adjust kAdjustments[] = {
     {0.0f, 1.0f, 1.0f, YUVSTD_SMPTE_170M},
     {16.0f, 1.2f, 0.7f, YUVSTD_ITU_709},
@@ -28,6 +29,7 @@ const Adjust kAdjustments[] = {
     {5.0f, 1.0f, 0.0f, YUVSTD_FCC},
     {-7.0f, 1.0f, -1.0f, YUVSTD_ITU_709},
 };
+// clang-format on
 
 // ---- the per-pixel rule, read from the converter's public tables ----------
 
@@ -41,9 +43,7 @@ Sample sampleAt(const TZelPictureBase& s, int x, int line)
     const TPixelFormatInformation& info = PixelFormatInfo[s.pixel_format];
     const uint8_t* l0 = s.data[0] + ptrdiff_t(line) * s.linesize[0];
     Sample r{0, 0, 0, -1, true};
-    auto cellCovered = [&](int xs, int ys) {
-        return x < ((s.width >> xs) << xs) && line < ((s.height >> ys) << ys);
-    };
+    auto cellCovered = [&](int xs, int ys) { return x < ((s.width >> xs) << xs) && line < ((s.height >> ys) << ys); };
     switch (s.pixel_format) {
     case PFMT_NV12:
     case PFMT_NV21: {
@@ -244,8 +244,8 @@ TEST(YuvToRgbKernelsExhaustive, EveryChromaPairMatchesThePlainRoutine)
                     TestPicture a(dst, 512, 512), b(dst, 512, 512);
                     plain.Convert(s, a.pic(), 0, 512);
                     vec.Convert(s, b.pic(), 0, 512);
-                    ASSERT_TRUE(a.sameBytes(b)) << PixelFormatInfo[dst].name << " " << KernelTierName(tier) << " "
-                                                << adj.saturation;
+                    ASSERT_TRUE(a.sameBytes(b))
+                        << PixelFormatInfo[dst].name << " " << KernelTierName(tier) << " " << adj.saturation;
                 }
             }
         }
@@ -286,6 +286,7 @@ TEST(YuvToRgbKernelsExtreme, StayInsideTheTablesAndAgree)
 
 // ---- the routine matrix ---------------------------------------------------
 
+// clang-format off
 const MatrixCase kMatrix[] = {
     {PFMT_YUV420P, PFMT_RGB24, Cell::Writes},     {PFMT_YUV420P, PFMT_BGR565LE, Cell::Writes},
     {PFMT_YUV420P, PFMT_RGB8, Cell::Writes},      {PFMT_YUVJ420P, PFMT_BGR24, Cell::Writes},
@@ -308,6 +309,7 @@ const MatrixCase kMatrix[] = {
     {PFMT_YUV420P, PFMT_RGB4, Cell::None},        {PFMT_YUV420P, PFMT_BGR4, Cell::None},
     {PFMT_YUV420P, PFMT_DXVA2_VLD, Cell::None},   {PFMT_YUV16J422P, PFMT_BGRA32, Cell::None},
 };
+// clang-format on
 
 class YuvToRgbMatrix : public ::testing::TestWithParam<MatrixCase> {};
 
@@ -336,9 +338,8 @@ TEST_P(YuvToRgbMatrix, ServesTheCellOfThePair)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, YuvToRgbMatrix, ::testing::ValuesIn(kMatrix), [](const auto& info) {
-    return test::pairName(info.param.src, info.param.dst);
-});
+INSTANTIATE_TEST_SUITE_P(Cells, YuvToRgbMatrix, ::testing::ValuesIn(kMatrix),
+                         [](const auto& info) { return test::pairName(info.param.src, info.param.dst); });
 
 // ---- values ---------------------------------------------------------------
 
@@ -395,12 +396,14 @@ TEST(YuvToRgbValues, ByteLayoutsAndBitFields)
         EPixelFormat dst;
         std::vector<uint8_t> bytes; // of limited-range white with alpha
     };
+    // clang-format off
     const Case cases[] = {
         {PFMT_BGRA32, {255, 255, 255, 255}}, {PFMT_ARGB32, {255, 255, 255, 255}},
         {PFMT_RGB565LE, {0xFF, 0xFF}},       {PFMT_RGB555LE, {0xFF, 0x7F}},
         {PFMT_RGB565BE, {0xFF, 0xFF}},       {PFMT_RGB444LE, {0xFF, 0x0F}},
         {PFMT_RGB8, {0xFF}},                 {PFMT_RGB4_BYTE, {0x0F}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TYUVToRGBTable conv(PFMT_YUV420P, c.dst, 0, 1, 1, YUVSTD_SMPTE_170M);
         TestPicture s(PFMT_YUV420P, 2, 2), d(c.dst, 2, 2);
@@ -434,7 +437,8 @@ TEST(YuvToRgbValues, PlaneThreeBecomesAlpha)
             conv.Convert(s.pic(), d.pic(), 0, 4);
             const int at = PixelFormatInfo[dst].alpha_bytepos;
             for (int x = 0; x < 9; ++x)
-                EXPECT_EQ(d.pic().data[0][3 * d.pic().linesize[0] + 4 * x + at], s.pic().data[3][3 * s.pic().linesize[3] + x]);
+                EXPECT_EQ(d.pic().data[0][3 * d.pic().linesize[0] + 4 * x + at],
+                          s.pic().data[3][3 * s.pic().linesize[3] + x]);
             // Without plane 3 the alpha stays opaque.
             TestPicture s2(PFMT_YUV420P, 8, 2), d2(dst, 8, 2);
             s2.fillNoise(4);

@@ -47,15 +47,19 @@ std::vector<Reference> references()
         {PFMT_YUV444P, copyY,
          [](GuardedPicture& s, int p, int cx, int cy) {
              return (s.at(p, 2 * cx, 2 * cy) + s.at(p, 2 * cx + 1, 2 * cy) + s.at(p, 2 * cx, 2 * cy + 1) +
-                     s.at(p, 2 * cx + 1, 2 * cy + 1)) >> 2;
+                     s.at(p, 2 * cx + 1, 2 * cy + 1)) >>
+                    2;
          }},
         {PFMT_YUV410P, copyY, [](GuardedPicture& s, int p, int cx, int cy) { return int{s.at(p, cx / 2, cy / 2)}; }},
         {PFMT_YUV411P, copyY,
-         [](GuardedPicture& s, int p, int cx, int cy) { return (s.at(p, cx / 2, 2 * cy) + s.at(p, cx / 2, 2 * cy + 1)) >> 1; }},
+         [](GuardedPicture& s, int p, int cx, int cy) {
+             return (s.at(p, cx / 2, 2 * cy) + s.at(p, cx / 2, 2 * cy + 1)) >> 1;
+         }},
         {PFMT_NV12, copyY, [](GuardedPicture& s, int p, int cx, int cy) { return int{s.at(1, 2 * cx + p - 1, cy)}; }},
         {PFMT_YUYV422, packedY(0), packedC(1)},
         {PFMT_UYVY422, packedY(1), packedC(0)},
-        {PFMT_YUVJ420P, fullY, [](GuardedPicture& s, int p, int cx, int cy) { return int{UV_FullToLimited[s.at(p, cx, cy)]}; }},
+        {PFMT_YUVJ420P, fullY,
+         [](GuardedPicture& s, int p, int cx, int cy) { return int{UV_FullToLimited[s.at(p, cx, cy)]}; }},
         {PFMT_YUVJ422P, fullY,
          [](GuardedPicture& s, int p, int cx, int cy) {
              return int{UV_FullToLimited[(s.at(p, cx, 2 * cy) + s.at(p, cx, 2 * cy + 1)) >> 1]};
@@ -102,8 +106,8 @@ TEST_P(YuvToYuvSources, MatchTheReference)
                 for (int cy = 0; cy < dst.lines(p); ++cy)
                     for (int cx = 0; cx < dst.bytes(p); ++cx) {
                         const int want = cy < cellsY && cx < cellsX ? r.chroma(src, p, cx, cy) : test::kGuard;
-                        ASSERT_EQ(dst.at(p, cx, cy), want) << si.name << " plane " << p << " " << cx << "," << cy
-                                                           << " size " << w << "x" << h;
+                        ASSERT_EQ(dst.at(p, cx, cy), want)
+                            << si.name << " plane " << p << " " << cx << "," << cy << " size " << w << "x" << h;
                     }
         }
     }
@@ -163,5 +167,5 @@ TEST(YuvToYuv, UnservedSourcesAreNotReady)
     EXPECT_FALSE(TYUVtoYUVConverter::CanConvert(PFMT_BGRA32, PFMT_YUV420P));
 }
 
-}  // namespace
-}  // namespace zel::imaging
+} // namespace
+} // namespace zel::imaging

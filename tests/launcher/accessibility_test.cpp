@@ -165,8 +165,8 @@ TEST_F(AccessibilityTest, TheWholeTreeAfterStartUp)
         {2, QAccessible::PageTab, "Music", "Music : Burn music files for backup or to take them with you", {kPress}},
         {2, QAccessible::PageTab, "Tools", "", {kPress}},
         {2, QAccessible::PageTab, "Extras", "", {kPress}},
-        {1, QAccessible::Button, "Create a Data disk", "Start a data project to backup your music, video, data files...",
-         button},
+        {1, QAccessible::Button, "Create a Data disk",
+         "Start a data project to backup your music, video, data files...", button},
         {1, QAccessible::Button, "Start/continue a multisession disc",
          "Start a new multisession project or import previous session from existing disc to add more data files...",
          button},
@@ -356,8 +356,8 @@ bool showsFocusMark(QWidget *w)
     const QColor ring(20, 80, 170);
     for (int x = 0; x < 3; ++x) {
         const QColor c = image.pixelColor(x, image.height() / 2);
-        if (std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30 &&
-            std::abs(c.blue() - ring.blue()) < 30)
+        if (std::abs(c.red() - ring.red()) < 30 && std::abs(c.green() - ring.green()) < 30
+            && std::abs(c.blue() - ring.blue()) < 30)
             return true;
     }
     return false;

@@ -61,9 +61,9 @@ protected:
         ASSERT_TRUE(busLauncher.start(kBusLauncher, {QStringLiteral("--launch-immediately")}, env));
         QString address;
         ASSERT_TRUE(waitFor([&] {
-            const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-                QStringLiteral("GetAddress")));
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(
+                QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                               QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
             address = reply.arguments().value(0).toString();
             return !address.isEmpty();
         }));
@@ -156,9 +156,9 @@ protected:
     bool press(const Ref &r)
     {
         const int index = static_cast<int>(actions(r).indexOf(QStringLiteral("Press")));
-        return index >= 0 &&
-               call(r, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index}).type() ==
-                   QDBusMessage::ReplyMessage;
+        return index >= 0
+               && call(r, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index}).type()
+                      == QDBusMessage::ReplyMessage;
     }
 
     /// The launcher's frame below the registry's desktop, or an empty Ref.
@@ -178,8 +178,9 @@ protected:
     /// The tree below `r` as lines "depth role|name|description|actions".
     void walk(const Ref &r, int depth, QStringList &out)
     {
-        out.append(QString::number(depth) + QLatin1Char(' ') + role(r) + QLatin1Char('|') + property(r, "Name") +
-                   QLatin1Char('|') + property(r, "Description") + QLatin1Char('|') + actions(r).join(QLatin1Char(',')));
+        out.append(QString::number(depth) + QLatin1Char(' ') + role(r) + QLatin1Char('|') + property(r, "Name")
+                   + QLatin1Char('|') + property(r, "Description") + QLatin1Char('|')
+                   + actions(r).join(QLatin1Char(',')));
         for (const Ref &c : childrenOf(r))
             walk(c, depth + 1, out);
     }
@@ -227,7 +228,8 @@ TEST_F(AtSpiE2E, AScreenReaderReadsEveryControlAndPressesTabsAndButtons)
         "2 page tab|Music|Music : Burn music files for backup or to take them with you|Press",
         "2 page tab|Tools||Press",
         "2 page tab|Extras||Press",
-        "1 push button|Create a Data disk|Start a data project to backup your music, video, data files...|Press,SetFocus",
+        "1 push button|Create a Data disk|Start a data project to backup your music, video, data "
+        "files...|Press,SetFocus",
         "1 push button|Start/continue a multisession disc|Start a new multisession project or import previous session "
         "from existing disc to add more data files...|Press,SetFocus",
         "1 push button|Schedule a backup|Schedule a backup to keep important data|Press,SetFocus",
@@ -243,7 +245,8 @@ TEST_F(AtSpiE2E, AScreenReaderReadsEveryControlAndPressesTabsAndButtons)
     EXPECT_TRUE(hasState(dataTab, kStateSelected));
     EXPECT_FALSE(hasState(toolsTab, kStateSelected));
     ASSERT_TRUE(press(toolsTab));
-    EXPECT_TRUE(waitFor([&] { return !find(frame, QStringLiteral("push button"), QStringLiteral("Erase a disc")).path.isEmpty(); }));
+    EXPECT_TRUE(waitFor(
+        [&] { return !find(frame, QStringLiteral("push button"), QStringLiteral("Erase a disc")).path.isEmpty(); }));
     EXPECT_TRUE(hasState(toolsTab, kStateSelected));
     EXPECT_FALSE(hasState(dataTab, kStateSelected));
 
@@ -253,7 +256,8 @@ TEST_F(AtSpiE2E, AScreenReaderReadsEveryControlAndPressesTabsAndButtons)
     EXPECT_TRUE(waitFor([&] { return openerLog().contains("/products/discwright/discwright.php?from=starter_v5\n"); }))
         << openerLog().toStdString();
     ASSERT_TRUE(press(find(frame, QStringLiteral("push button"), QStringLiteral("Visit Zel web site..."))));
-    EXPECT_TRUE(waitFor([&] { return openerLog().contains("127.0.0.1?autoDetectLang=1\n"); })) << openerLog().toStdString();
+    EXPECT_TRUE(waitFor([&] { return openerLog().contains("127.0.0.1?autoDetectLang=1\n"); }))
+        << openerLog().toStdString();
     ASSERT_TRUE(press(find(frame, QStringLiteral("push button"), QStringLiteral("Close Discwright starter"))));
     ASSERT_TRUE(launcher.waitForFinished(10000));
     EXPECT_EQ(launcher.exitCode(), 0);

@@ -75,7 +75,8 @@ void keepScreen(const QImage &image, const QString &step)
         dir = QDir::current().filePath(QStringLiteral("screens"));
     QDir().mkpath(dir);
     const auto *info = testing::UnitTest::GetInstance()->current_test_info();
-    image.save(QDir(dir).filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + step + QStringLiteral(".png")));
+    image.save(
+        QDir(dir).filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + step + QStringLiteral(".png")));
 }
 
 /// A running launcher over a prepared prefix.
@@ -133,8 +134,8 @@ protected:
             launcher.waitForFinished(kWaitMs);
         }
         // The fake programs this test started, by the process ids they logged.
-        for (const char *exe : {"/drive_c/Suite/plyman.exe", "/drive_c/Copy Tools/tmk.exe",
-                                "/drive_c/Erase/probewise.exe"}) {
+        for (const char *exe :
+             {"/drive_c/Suite/plyman.exe", "/drive_c/Copy Tools/tmk.exe", "/drive_c/Erase/probewise.exe"}) {
             const QString log = readFile(prefix.path() + QString::fromLatin1(exe) + QStringLiteral(".log"));
             for (const QString &line : log.split('\n')) {
                 if (line.startsWith(QLatin1String("pid=")))
@@ -304,8 +305,9 @@ TEST_F(LauncherE2E, BarsMoveItADesktopActionRunsATaskAndCloseStarterEndsIt)
     EXPECT_EQ(task.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return log("Copy Tools/tmk.exe").contains("end\n"); }));
     EXPECT_FALSE(log("Copy Tools/tmk.exe").contains("arg="));
-    EXPECT_EQ(platform::RegistryKey::open(RegRoot::CurrentUser, key).readString(QStringLiteral("We_DefaultProjectLocation")),
-              QStringLiteral("C:\\Suite\\Projects\\"));
+    EXPECT_EQ(
+        platform::RegistryKey::open(RegRoot::CurrentUser, key).readString(QStringLiteral("We_DefaultProjectLocation")),
+        QStringLiteral("C:\\Suite\\Projects\\"));
 
     // Another program turns Gen_CloseStarter on while the launcher runs;
     // the next click, here one that only opens a page, closes it.
@@ -388,8 +390,8 @@ int changedPixels(const QImage &a, const QImage &b, const QRect &area)
 int64_t windowOpacity(const QString &window)
 {
     QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("-notype"),
-                                      QStringLiteral("_NET_WM_WINDOW_OPACITY")});
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), window, QStringLiteral("-notype"), QStringLiteral("_NET_WM_WINDOW_OPACITY")});
     p.waitForFinished(5000);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const qsizetype eq = out.indexOf(QLatin1Char('='));
@@ -559,7 +561,8 @@ TEST_F(LauncherE2E, TheDataTaskByKeyboardAlone)
     // spot, which opens the home page; Shift+Tab back to the close button,
     // which ends the program.
     keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
-    EXPECT_TRUE(waitFor([&] { return openerLog().contains("127.0.0.1?autoDetectLang=1\n"); })) << openerLog().toStdString();
+    EXPECT_TRUE(waitFor([&] { return openerLog().contains("127.0.0.1?autoDetectLang=1\n"); }))
+        << openerLog().toStdString();
     keys({"shift+Tab", "Return"});
     ASSERT_TRUE(launcher.waitForFinished(kWaitMs));
     EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit);

@@ -120,17 +120,20 @@ TEST_F(HostProgramsE2E, TasksStartRaiseOrOpenAsTheTableSays)
     EXPECT_EQ(runTask("CREATEISO"), 0);
     EXPECT_TRUE(log(QStringLiteral("planner")).contains(QStringLiteral("\narg=two words\narg=$HOME\nend\n")))
         << log(QStringLiteral("planner")).toStdString();
-    EXPECT_TRUE(waitFor([&] { return activeTitle() == QLatin1String("Planner stand-in"); }, 5000)) << activeTitle().toStdString();
+    EXPECT_TRUE(waitFor([&] { return activeTitle() == QLatin1String("Planner stand-in"); }, 5000))
+        << activeTitle().toStdString();
 
     // "Burn an ISO image" is Brasero's too: it runs, so it only comes forward.
     EXPECT_EQ(runTask("BURNISO"), 0);
-    EXPECT_TRUE(waitFor([&] { return activeTitle() == QLatin1String("Brasero stand-in"); }, 5000)) << activeTitle().toStdString();
+    EXPECT_TRUE(waitFor([&] { return activeTitle() == QLatin1String("Brasero stand-in"); }, 5000))
+        << activeTitle().toStdString();
     EXPECT_EQ(log(QStringLiteral("brasero")).count(QStringLiteral("start\n")), 1);
 
     // "Schedule a backup" has no host program: its web page opens.
     EXPECT_EQ(runTask("SCHEDULER"), 0);
     EXPECT_TRUE(waitFor([&] {
-        return readFile(opener + QStringLiteral(".log")).contains(QStringLiteral("probewise/probewise.php?from=starter_v5\n"));
+        return readFile(opener + QStringLiteral(".log"))
+            .contains(QStringLiteral("probewise/probewise.php?from=starter_v5\n"));
     })) << readFile(opener + QStringLiteral(".log")).toStdString();
 }
 

@@ -26,8 +26,7 @@ namespace {
 class FakePath {
 public:
     explicit FakePath(const LauncherPrefix &prefix)
-        : m_dir(prefix.scratch(QStringLiteral("bin")))
-        , m_path("PATH", QFile::encodeName(m_dir))
+        : m_dir(prefix.scratch(QStringLiteral("bin"))), m_path("PATH", QFile::encodeName(m_dir))
     {
         QDir().mkpath(m_dir);
     }
@@ -91,7 +90,9 @@ TEST(HostProgramTable, ChoosesByTaskPathAndFile)
          "BURNISO",
          {"@BIN@/tool", "two words", "$HOME", "~", "a;b", "--last"}},
         {{"player"}, "[tasks]\nplayaudio=@BIN@/player --play\n", "PLAYAUDIO", {"@BIN@/player", "--play"}},
-        {{"brasero"}, "[tasks]\nCREATEDATA=brasero --data --immediately\n", "CREATEDATA",
+        {{"brasero"},
+         "[tasks]\nCREATEDATA=brasero --data --immediately\n",
+         "CREATEDATA",
          {"@BIN@/brasero", "--data", "--immediately"}},
         // An entry replaces the default choice, also when it finds nothing.
         {{"brasero"}, "[tasks]\nCREATEDATA=\n", "CREATEDATA", {}},

@@ -45,10 +45,7 @@ public:
     }
 
     /// Creates a folder given as a Windows path ("C:\Suite Dir").
-    static void makeFolder(const QString &windowsPath)
-    {
-        QDir().mkpath(platform::hostPath(windowsPath));
-    }
+    static void makeFolder(const QString &windowsPath) { QDir().mkpath(platform::hostPath(windowsPath)); }
     /// Creates a file (and its folder) given as a Windows path.
     static void makeFile(const QString &windowsPath, const QByteArray &content = "x")
     {

@@ -126,8 +126,8 @@ TEST_F(TilesTest, ATileWhosePictureIsNotInTheListShowsNone)
     // A list that holds one picture of the "Data" tasks: the other tiles
     // get no picture and work all the same.
     framework::TPngImageList main, hot;
-    main.Add(QStringLiteral("IMG_START_CREATEISO"), form->MainImageList->Picture(form->MainImageList->IndexOf(
-                                                         QStringLiteral("IMG_START_CREATEISO"))));
+    main.Add(QStringLiteral("IMG_START_CREATEISO"),
+             form->MainImageList->Picture(form->MainImageList->IndexOf(QStringLiteral("IMG_START_CREATEISO"))));
     hot.Add(QStringLiteral("IMG_START_CREATEISO"), main.Picture(0));
     ASSERT_TRUE(StarterGroups->PutStartAppTableToComp(form, &main, &hot, Sg_Data, form->JvBalloonHint1));
     const QList<TGlowButton *> tiles = tilesOf(form);
@@ -272,7 +272,7 @@ TEST_F(TilesTest, HotSpotBoundsAreIncluded)
         int dx; // from the right edge W
         int y;
         bool inside;
-    } cases[] = {{-60, 0, true}, {0, 0, true}, {0, 48, true}, {-60, 48, true}, {-30, 20, true},
+    } cases[] = {{-60, 0, true},  {0, 0, true},     {0, 48, true},    {-60, 48, true},   {-30, 20, true},
                  {-61, 0, false}, {-60, 49, false}, {-61, 48, false}, {-300, 100, false}};
     const int w = form->Img_Background->Width();
     ASSERT_EQ(w, 631);

@@ -93,7 +93,8 @@ TEST_F(LanguageE2E, SlashCoWritesTheOriginalFileBesideTheProgram)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(text.startsWith("[Original]\r\nrevision=6\r\n"));
     EXPECT_TRUE(text.contains("file_prefix=STARTER_\r\n"));
     EXPECT_TRUE(text.contains("exe_rev=zelstart (5.0.0.12)\r\n"));
@@ -193,9 +194,12 @@ TEST(Zellocale, ATranslatorsRoundOfWork)
     // round trip gives it back byte for byte.
     const QString french = qEnvironmentVariable("ZEL_BIN_DIR") + "/Lang/STARTER_France.ini";
     const ToolRun frenchStats = zellocale(work, {"stats", french});
-    EXPECT_TRUE(frenchStats.out.contains(" 0 new, 0 out of date, 0 unverified, 0 invalid")) << frenchStats.out.toStdString();
+    EXPECT_TRUE(frenchStats.out.contains(" 0 new, 0 out of date, 0 unverified, 0 invalid"))
+        << frenchStats.out.toStdString();
     EXPECT_EQ(zellocale(work, {"export-po", french, "fr.po"}).code, 0);
-    EXPECT_TRUE(bytesOf(work + "/fr.po").contains("msgctxt \"Data\"\nmsgid \"Data\"\nmsgstr \"Donn\xC3\xA9""es\"\n"));
+    EXPECT_TRUE(bytesOf(work + "/fr.po")
+                    .contains("msgctxt \"Data\"\nmsgid \"Data\"\nmsgstr \"Donn\xC3\xA9"
+                              "es\"\n"));
     EXPECT_EQ(zellocale(work, {"import-po", "fr.po", "back.ini"}).code, 0);
     EXPECT_EQ(bytesOf(work + "/back.ini"), bytesOf(french));
 

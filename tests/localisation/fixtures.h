@@ -14,8 +14,7 @@
 namespace zel::test {
 
 /// An item with two published texts, for collection rules.
-class Column : public framework::TCollectionItem
-{
+class Column : public framework::TCollectionItem {
     Q_OBJECT
     Q_PROPERTY(QString Title READ Title WRITE SetTitle)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -32,8 +31,7 @@ private:
 };
 
 /// A component with texts, lists, a font, a collection and gates.
-class Widgetish : public framework::TComponent
-{
+class Widgetish : public framework::TComponent {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
@@ -57,7 +55,11 @@ public:
         SetName(name);
     }
     QString Caption() const { return m_caption; }
-    void SetCaption(const QString &v) { m_caption = v; ++captionWrites; }
+    void SetCaption(const QString &v)
+    {
+        m_caption = v;
+        ++captionWrites;
+    }
     QString Hint() const { return m_hint; }
     void SetHint(const QString &v) { m_hint = v; }
     bool ShowHint() const { return m_showHint; }
@@ -90,8 +92,7 @@ private:
 };
 
 /// A component that exposes its own strings (not published properties).
-class Exposing : public framework::TComponent, public localisation::ILocalisedStrings
-{
+class Exposing : public framework::TComponent, public localisation::ILocalisedStrings {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 public:
@@ -117,8 +118,7 @@ private:
 };
 
 /// A language-choice control that records its entries.
-class LanguageList : public framework::TComponent, public localisation::ILanguageChoice
-{
+class LanguageList : public framework::TComponent, public localisation::ILanguageChoice {
     Q_OBJECT
 public:
     explicit LanguageList(framework::TComponent *owner = nullptr) : TComponent(owner) {}

@@ -237,7 +237,11 @@ TEST_F(LocaliserTest, FoundFilesAskTheHandlerAndOutsideFilesLeaveTheSelection)
 TEST_F(LocaliserTest, HeaderChecksAndBrokenFiles)
 {
     const QByteArray good = encodeUtf16Le("[Locale]\r\nIdent=Zel Unicode localisation file\r\nversion=1\r\n");
-    struct Case { const char *name; QByteArray bytes; bool valid; } cases[] = {
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
         {"good", good, true},
         {"no BOM", good.mid(2), true},
         {"ident case", encodeUtf16Le("[Locale]\r\nIdent=zel unicode localisation file\r\nversion=1\r\n"), false},

@@ -39,8 +39,8 @@ TEST_F(PropsTest, DefaultRulesInOrder)
     QStringList names;
     for (int i = 0; i < rules.Count(); ++i)
         names << rules.Items(i)->name();
-    EXPECT_EQ(names, (QStringList{"Caption", "EmptyText", "Text", "HTMLText", "Hint", "HTMLHint", "Items",
-                                  "Strings", "Lines", "Font"}));
+    EXPECT_EQ(names, (QStringList{"Caption", "EmptyText", "Text", "HTMLText", "Hint", "HTMLHint", "Items", "Strings",
+                                  "Lines", "Font"}));
     EXPECT_EQ(rule("Font")->kind(), PROP_FONT);
     EXPECT_EQ(rule("Font")->CheckName(), QString("ParentFont"));
     EXPECT_EQ(rule("Hint")->CheckValue(), 1);
@@ -73,7 +73,8 @@ TEST_F(PropsTest, HintNeedsShowHintAndFontNeedsOwnFont)
     label.SetParentFont(false);
     ASSERT_TRUE(rule("Font")->Accept(&label));
     EXPECT_EQ(rule("Font")->Get_original_value(&label),
-              QString("Charset=1|Color=-16777208|Height=-11|Name=Tahoma|Orientation=0|Pitch=fpDefault|Size=8|Style=|Quality=fqDefault"));
+              QString("Charset=1|Color=-16777208|Height=-11|Name=Tahoma|Orientation=0|Pitch=fpDefault|Size=8|Style=|"
+                      "Quality=fqDefault"));
 }
 
 TEST_F(PropsTest, NamesAndComponentListsDecide)

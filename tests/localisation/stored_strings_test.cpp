@@ -75,7 +75,10 @@ TEST_F(StringsTest, StatusRules)
 
 TEST_F(StringsTest, ComponentKeysSplitAtDots)
 {
-    struct Case { QString key, name, prop; int index; } cases[] = {
+    struct Case {
+        QString key, name, prop;
+        int index;
+    } cases[] = {
         {"Form_Main.AdvReflectionImage17.Hint", "Form_Main.AdvReflectionImage17", "Hint", -1},
         {"FrmMain.Wd_CbTargetCdSpeed.Items.16", "FrmMain.Wd_CbTargetCdSpeed", "Items", 16},
         {"A.B.C.-2", "A.B.C", "-2", -1},
@@ -171,7 +174,10 @@ TEST_F(StringsTest, ApplyValueByPropertyShape)
     auto *col = static_cast<Column *>(w->Columns()->Add());
     col->SetTitle("Size");
 
-    struct Case { QString key, value; bool ok; } cases[] = {
+    struct Case {
+        QString key, value;
+        bool ok;
+    } cases[] = {
         {"Form_Main.W.Items.1", "deux", true},
         {"Form_Main.W.Items.2", "trois", false},
         {"Form_Main.W.Columns.0", "Title=Taille|Width=30", true},

@@ -192,7 +192,9 @@ TEST(SystemPaths, DrivesAndFreeSpace)
     const QStorageInfo volume(platform::hostPath("C:\\"));
     const uint64_t expected = static_cast<uint64_t>(volume.bytesAvailable());
     // Other processes write meanwhile: allow a little drift.
-    const auto near = [&](uint64_t value) { return value + (64u << 20) >= expected && value <= expected + (64u << 20); };
+    const auto near = [&](uint64_t value) {
+        return value + (64u << 20) >= expected && value <= expected + (64u << 20);
+    };
     EXPECT_TRUE(near(free_disk_space("C:\\")));
     EXPECT_TRUE(near(free_disk_space("C:\\P\\no\\such\\folder"))); // only the drive root counts
     EXPECT_TRUE(near(free_disk_space("")));                        // the current directory, on C:

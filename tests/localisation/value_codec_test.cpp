@@ -15,7 +15,10 @@ using namespace zel::localisation;
 namespace {
 
 // Bob Jenkins' hashlittle, byte by byte, as published.
-uint32_t rot(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t rot(uint32_t x, int k)
+{
+    return (x << k) | (x >> (32 - k));
+}
 uint32_t publishedHashlittle(const QByteArray &bytes, uint32_t initval)
 {
     auto *k = reinterpret_cast<const uint8_t *>(bytes.constData());
@@ -26,9 +29,11 @@ uint32_t publishedHashlittle(const QByteArray &bytes, uint32_t initval)
         a += k[0] + (uint32_t(k[1]) << 8) + (uint32_t(k[2]) << 16) + (uint32_t(k[3]) << 24);
         b += k[4] + (uint32_t(k[5]) << 8) + (uint32_t(k[6]) << 16) + (uint32_t(k[7]) << 24);
         c += k[8] + (uint32_t(k[9]) << 8) + (uint32_t(k[10]) << 16) + (uint32_t(k[11]) << 24);
+        // clang-format off
         a -= c; a ^= rot(c, 4); c += b; b -= a; b ^= rot(a, 6); a += c;
         c -= b; c ^= rot(b, 8); b += a; a -= c; a ^= rot(c, 16); c += b;
         b -= a; b ^= rot(a, 19); a += c; c -= b; c ^= rot(b, 4); b += a;
+        // clang-format on
         length -= 12;
         k += 12;
     }
@@ -47,9 +52,11 @@ uint32_t publishedHashlittle(const QByteArray &bytes, uint32_t initval)
     case 1: a += k[0]; break;
     case 0: return c;
     }
+    // clang-format off
     c ^= b; c -= rot(b, 14); a ^= c; a -= rot(c, 11); b ^= a; b -= rot(a, 25);
     c ^= b; c -= rot(b, 16); a ^= c; a -= rot(c, 4); b ^= a; b -= rot(a, 14);
     c ^= b; c -= rot(b, 24);
+    // clang-format on
     return c;
 }
 
@@ -84,26 +91,30 @@ TEST(ValueCodec, QuoteFormsAndRoundTrips)
     EXPECT_EQ(quote_value("a\r\nb"), QString("'a'#13#10'b'"));
     EXPECT_EQ(quote_value("it's"), QString("'it''s'"));
     EXPECT_EQ(quote_value("a\n"), QString("'a'#10'"));
+    // clang-format off
     const QString texts[] = {"", " lead and trail ", "'", "''", "\r\n", "\t'x'\t", "a\n'b", "#13", "+ +",
                              "é Données %d", QString::fromUtf16(u"\u00e9\U0001F600"), "'a'#10'", "\x01\x1f"};
+    // clang-format on
     for (const QString &t : texts)
         EXPECT_EQ(unquote_value(quote_value(t)), t) << t.toStdString();
 }
 
 TEST(ValueCodec, UnquoteReadsLooseAndPlainValues)
 {
-    struct Case { QString in, out; } cases[] = {
+    struct Case {
+        QString in, out;
+    } cases[] = {
         {"", ""},
         {"''", ""},
         {"plain text", "plain text"},
         {"'a' + #65 + #$42", "aAB"},
         {"#13#10", "\r\n"},
-        {"'x'junk", "x"},           // the scan ends at the first stray character
-        {"'open run", "open run"},  // an unterminated run keeps what it read
-        {"#", "#"},                 // nothing decodes: the value itself
-        {"#$1F600", QString(QChar(0x1F60))},      // at most four hex digits, then the scan ends
-        {"#123456", QString(QChar(12345))},       // at most five decimal digits
-        {"'a'\x01'b'", "a"},        // a real control character ends the scan
+        {"'x'junk", "x"},                    // the scan ends at the first stray character
+        {"'open run", "open run"},           // an unterminated run keeps what it read
+        {"#", "#"},                          // nothing decodes: the value itself
+        {"#$1F600", QString(QChar(0x1F60))}, // at most four hex digits, then the scan ends
+        {"#123456", QString(QChar(12345))},  // at most five decimal digits
+        {"'a'\x01'b'", "a"},                 // a real control character ends the scan
     };
     for (const Case &c : cases)
         EXPECT_EQ(unquote_value(c.in), c.out) << c.in.toStdString();

@@ -17,8 +17,8 @@ using namespace zel::platform;
 
 TEST(WindowMessages, RegisteredNumbersAreStableAndDistinct)
 {
-    const QStringList names = {"PLYD_SETTINGS_HAS_CHANGED", "PLYD_SETTINGS_HAS_CHANGED2", "TaskbarCreated",
-                               "WM_HTML_GETOBJECT", "a", "b"};
+    const QStringList names = {
+        "PLYD_SETTINGS_HAS_CHANGED", "PLYD_SETTINGS_HAS_CHANGED2", "TaskbarCreated", "WM_HTML_GETOBJECT", "a", "b"};
     QSet<uint32_t> seen;
     for (const QString &name : names) {
         const uint32_t message = registerWindowMessage(name);
@@ -58,8 +58,7 @@ TEST(WindowMessages, BroadcastReachesEveryListener)
     // two come from one sender, but only their arrival is checked, not the
     // order in which the listener's thread hands them on.
     for (QSignalSpy *spy : {&first, &second}) {
-        while (spy->size() < 2 && spy->wait(5000)) {
-        }
+        while (spy->size() < 2 && spy->wait(5000)) {}
         ASSERT_EQ(spy->size(), 2);
         QMap<QString, QList<QVariant>> byName;
         for (const QList<QVariant> &received : *spy)

@@ -22,6 +22,7 @@ TEST_P(SplitCommandLine, FollowsTheRuntimeRules)
     EXPECT_EQ(splitCommandLine(QString::fromUtf8(c.line)), c.args) << c.line;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitCommandLine,
     ::testing::Values(
@@ -40,11 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"("")", {""}},
         SplitCase{R"(a"b c"d e)", {"ab cd", "e"}},
         SplitCase{R"("unterminated quote)", {"unterminated quote"}}));
+// clang-format on
 
 TEST(JoinCommandLine, SplitsBackToTheSameArguments)
 {
+    // clang-format off
     const QStringList args = {"",       "plain",   "a b",     R"(trail\)", R"(sp ace\)", R"(")",
                               R"(\")",  R"(x""y)", "\t",      R"(\\server\share)", R"(C:\Program Files\Zel\)",
+                              // clang-format on
                               "profilename=Audio CD"};
     EXPECT_EQ(splitCommandLine(joinCommandLine(args)), args) << joinCommandLine(args).toStdString();
     for (const QString &a : args)
@@ -62,7 +66,9 @@ TEST(SplitExecLine, FollowsTheDesktopEntryQuotingRules)
     const QList<ExecCase> table = {
         {R"(/usr/local/bin/open "two words")", true, {"/usr/local/bin/open", "two words"}},
         {"  a \t b  ", true, {"a", "b"}},
-        {R"(opener --flag;not-a-comment $HOME ~ 'single')", true, {"opener", "--flag;not-a-comment", "$HOME", "~", "'single'"}},
+        {R"(opener --flag;not-a-comment $HOME ~ 'single')",
+         true,
+         {"opener", "--flag;not-a-comment", "$HOME", "~", "'single'"}},
         {R"("esc \" \` \$ \\ \n" x)", true, {R"(esc " ` $ \ \n)", "x"}},
         {R"(a"b c"d)", true, {"ab cd"}},
         {R"("")", true, {""}},

@@ -14,11 +14,13 @@ TEST(Locale, IdentifiersAndNamesMapBothWays)
     const struct {
         LCID lcid;
         const char *name;
+        // clang-format off
     } cases[] = {
         {0x0409, "en-US"}, {0x0809, "en-GB"}, {0x040C, "fr-FR"}, {0x0C0C, "fr-CA"}, {0x0407, "de-DE"},
         {0x0410, "it-IT"}, {0x0419, "ru-RU"}, {0x0411, "ja-JP"}, {0x0804, "zh-CN"}, {0x0404, "zh-TW"},
         {0x0415, "pl-PL"}, {0x041F, "tr-TR"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         EXPECT_EQ(lcidToLocaleName(c.lcid), QString(c.name)) << c.name;
         EXPECT_EQ(localeNameToLcid(c.name), c.lcid) << c.name;
@@ -26,11 +28,13 @@ TEST(Locale, IdentifiersAndNamesMapBothWays)
     const struct {
         const char *posix;
         LCID lcid;
+        // clang-format off
     } posix[] = {
         {"fr_FR.UTF-8", 0x040C}, {"de_DE@euro", 0x0407}, {"pt_BR.ISO-8859-1", 0x0416}, {"fr", 0x040C},
         {"ja", 0x0411},          {"C", 0x0409},          {"POSIX", 0x0409},           {"C.UTF-8", 0x0409},
         {"xx_YY", 0},            {"", 0},
     };
+    // clang-format on
     for (const auto &c : posix)
         EXPECT_EQ(localeNameToLcid(c.posix), c.lcid) << c.posix;
     EXPECT_EQ(lcidToLocaleName(0x7FFF0000), QString());
@@ -90,7 +94,7 @@ TEST(Locale, InformationItems)
         {0x0804, LOCALE_IDEFAULTANSICODEPAGE, "936"},
         {0x0412, LOCALE_IDEFAULTANSICODEPAGE, "949"},
         {0x0404, LOCALE_IDEFAULTANSICODEPAGE, "950"},
-        {0x0439, LOCALE_IDEFAULTANSICODEPAGE, "0"}, // Hindi has no ANSI code page
+        {0x0439, LOCALE_IDEFAULTANSICODEPAGE, "0"},    // Hindi has no ANSI code page
         {0x0452, LOCALE_IDEFAULTANSICODEPAGE, "1252"}, // Welsh
         {0x0464, LOCALE_IDEFAULTANSICODEPAGE, "1252"}, // Filipino
         {0x0442, LOCALE_IDEFAULTANSICODEPAGE, "1250"}, // Turkmen
@@ -114,7 +118,9 @@ TEST(Locale, CodePagesConvertBothWays)
         const char *text;
         QByteArray bytes;
     } cases[] = {
-        {1252, "Données €", QByteArray("Donn\xE9" "es \x80")},
+        {1252, "Données €",
+         QByteArray("Donn\xE9"
+                    "es \x80")},
         {1251, "Привет", QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")},
         {932, "日本", QByteArray("\x93\xFA\x96\x7B")},
         {1252, "Привет", QByteArray("??????")}, // characters the page lacks

@@ -54,16 +54,16 @@ TEST_F(PathsTest, ConfiguredDrivesAndTheirTypes)
 {
     QDir().mkpath(scratch("media"));
     QDir().mkpath(m_prefix + "/other_c");
-    writeFile(m_prefix + "/drives.ini", "[drives]\nD=" + QFile::encodeName(scratch("media")) +
-                                            "\nE=" + QFile::encodeName(scratch("missing")) +
-                                            "\nc=other_c\n[types]\nD=removable\n");
+    writeFile(m_prefix + "/drives.ini", "[drives]\nD=" + QFile::encodeName(scratch("media"))
+                                            + "\nE=" + QFile::encodeName(scratch("missing"))
+                                            + "\nc=other_c\n[types]\nD=removable\n");
     EXPECT_EQ(hostPath("d:\\x"), scratch("media") + "/x");
     EXPECT_EQ(hostPath("C:\\x"), m_prefix + "/other_c/x");
     EXPECT_EQ(windowsPath(scratch("media") + "/x"), "D:\\x");
     const QList<std::pair<QString, DriveType>> types = {
-        {"C:", DriveType::Fixed},   {"c:\\", DriveType::Fixed},      {"Z:\\", DriveType::Fixed},
+        {"C:", DriveType::Fixed},       {"c:\\", DriveType::Fixed},  {"Z:\\", DriveType::Fixed},
         {"D:\\", DriveType::Removable}, {"D", DriveType::Removable}, {"E:\\", DriveType::Unknown},
-        {"Q:", DriveType::Unknown}, {"", DriveType::Unknown},        {"1:", DriveType::Unknown},
+        {"Q:", DriveType::Unknown},     {"", DriveType::Unknown},    {"1:", DriveType::Unknown},
     };
     for (const auto &[root, type] : types)
         EXPECT_EQ(driveType(root), type) << root.toStdString();

@@ -15,10 +15,10 @@ namespace zel::test {
 
 struct PeImageLayout {
     bool pe32Plus = false;
-    uint32_t resourceType = 16;  // RT_VERSION
-    uint32_t resourceName = 1;   // VS_VERSION_INFO
+    uint32_t resourceType = 16; // RT_VERSION
+    uint32_t resourceName = 1;  // VS_VERSION_INFO
     uint16_t language = 0x040C;
-    QByteArray resourceData;     // the version record
+    QByteArray resourceData; // the version record
     /// When not empty, the record in several languages (in table order)
     /// instead of `language` and `resourceData`.
     QList<QPair<uint16_t, QByteArray>> languages;
@@ -44,10 +44,10 @@ inline QByteArray buildPeImage(const PeImageLayout &layout)
     image[0] = 'M';
     image[1] = 'Z';
     putLe(image, 0x3C, kPeOffset, 4);
-    putLe(image, kPeOffset, 0x00004550, 4);               // "PE\0\0"
+    putLe(image, kPeOffset, 0x00004550, 4); // "PE\0\0"
     const qsizetype coff = kPeOffset + 4;
-    putLe(image, coff, layout.pe32Plus ? 0x8664 : 0x14C, 2);  // machine
-    putLe(image, coff + 2, 1, 2);                          // one section
+    putLe(image, coff, layout.pe32Plus ? 0x8664 : 0x14C, 2); // machine
+    putLe(image, coff + 2, 1, 2);                            // one section
     putLe(image, coff + 16, optionalSize, 2);
     putLe(image, coff + 18, 0x0102, 2);
     const qsizetype optional = coff + 20;
@@ -90,7 +90,7 @@ inline QByteArray buildPeImage(const PeImageLayout &layout)
     }
     const qsizetype section = optional + optionalSize;
     image.replace(section, 6, ".rsrc\0", 6);
-    putLe(image, section + 8, static_cast<uint64_t>(rsrc.size()), 4);  // virtual size
+    putLe(image, section + 8, static_cast<uint64_t>(rsrc.size()), 4); // virtual size
     putLe(image, section + 12, kSectionRva, 4);
     putLe(image, section + 16, static_cast<uint64_t>(rsrc.size()), 4); // raw size
     putLe(image, section + 20, kSectionFileOffset, 4);

@@ -49,7 +49,8 @@ TEST_F(RegFileTest, ExportThenImportRoundTripsEveryValueType)
 
     const QByteArray file = writeRegFile(collectRegTree(*m_reg, RegRoot::CurrentUser, "Software\\Zel"));
     ASSERT_TRUE(file.startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(file.constData() + 2), (file.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(file.constData() + 2), (file.size() - 2) / 2);
     EXPECT_TRUE(text.startsWith("Windows Registry Editor Version 5.00\r\n"));
     for (const QString &line : text.split("\r\n"))
         EXPECT_LE(line.size(), 80) << line.toStdString();
@@ -131,6 +132,7 @@ TEST_F(RegFileTest, OnlyHexDataContinuesOnTheNextLine)
         const char *what;
         QByteArray body;
         QList<RegFileValue> values;
+        // clang-format off
     } cases[] = {
         {"continued hex", "\"b\"=hex:01,\\\r\n  02\r\n\"y\"=\"kept\"\r\n",
          {{"b", false, RegType::Binary, QByteArray("\x01\x02", 2)}, {"y", false, RegType::String, regEncodeString("kept")}}},
@@ -141,6 +143,7 @@ TEST_F(RegFileTest, OnlyHexDataContinuesOnTheNextLine)
         {"string ending in a backslash", "\"p\"=\"=hex\\\\\"\r\n\"y\"=\"kept\"\r\n",
          {{"p", false, RegType::String, regEncodeString("=hex\\")}, {"y", false, RegType::String, regEncodeString("kept")}}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const RegFileParse parsed = parseRegFile(head + c.body);
@@ -197,6 +200,7 @@ TEST_F(RegFileTest, LenientSyntaxOfTheEditorsIsRead)
         QByteArray body;
         QList<RegFileValue> values;
         int warnings;
+        // clang-format off
     } cases[] = {
         {"escaped line breaks", "[HKCU\\A]\r\n\"s\"=\"first\\nsecond\\r\\\\n\"\r\n", {str("s", "first\nsecond\r\\n")}, 0},
         {"comments after values", "[HKCU\\A] ; the key\r\n\"s\"=\"x;y\" ; said\r\n\"d\"=dword:0000000a ; ten\r\n"
@@ -209,6 +213,7 @@ TEST_F(RegFileTest, LenientSyntaxOfTheEditorsIsRead)
         {"backslash at the end of the file", "[HKCU\\A]\r\n\"b\"=hex:01,02,\\", {bin}, 0},
         {"value before the first key", "\"early\"=\"x\"\r\n[HKCU\\A]\r\n\"s\"=\"1\"\r\n", {str("s", "1")}, 1},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const RegFileParse parsed = parseRegFile(head + c.body);
@@ -220,7 +225,8 @@ TEST_F(RegFileTest, LenientSyntaxOfTheEditorsIsRead)
     // Strings with line breaks are still written in the hex form every
     // editor reads back.
     const QByteArray file = writeRegFile({{RegRoot::CurrentUser, "A", false, {str("s", "a\nb")}}});
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(file.constData() + 2), (file.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(file.constData() + 2), (file.size() - 2) / 2);
     EXPECT_TRUE(text.contains("\"s\"=hex(1):61,00,0a,00,62,00,00,00")) << text.toStdString();
 }
 
@@ -230,8 +236,10 @@ TEST_F(RegFileTest, ClassesRootAndUsersSectionsMapToTheirKeys)
                             "[HKEY_CLASSES_ROOT\\.zel]\r\n@=\"Zel.Project\"\r\n"
                             "[HKEY_USERS]\r\n"
                             "[HKEY_USERS\\.DEFAULT\\Software\\Zel]\r\n\"d\"=\"default profile\"\r\n"
-                            "[HKEY_USERS\\" + regCurrentUserSid().toLatin1() + "\\Software\\Zel]\r\n\"u\"=\"me\"\r\n"
-                            "[-HKEY_CLASSES_ROOT\\.old]\r\n";
+                            "[HKEY_USERS\\"
+                            + regCurrentUserSid().toLatin1()
+                            + "\\Software\\Zel]\r\n\"u\"=\"me\"\r\n"
+                              "[-HKEY_CLASSES_ROOT\\.old]\r\n";
     m_reg->openKey(RegRoot::LocalMachine, "Software\\Classes\\.old", RegAccess::Create);
     QStringList errors;
     ASSERT_TRUE(importRegFile(*m_reg, file, &errors)) << errors.join('\n').toStdString();
@@ -275,7 +283,8 @@ TEST_F(RegFileTest, OldFormatFilesUseTheCodePage)
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     RegFileWriter writer(out, RegFileFormat::Ansi, 1252);
-    EXPECT_FALSE(writer.write({RegRoot::CurrentUser, "A", false, {{"s", false, RegType::String, regEncodeString("\u4e2d")}}}));
+    EXPECT_FALSE(
+        writer.write({RegRoot::CurrentUser, "A", false, {{"s", false, RegType::String, regEncodeString("\u4e2d")}}}));
     EXPECT_FALSE(writer.error().isEmpty());
 }
 
@@ -288,8 +297,8 @@ TEST_F(RegFileTest, LinesAndFilesAreBounded)
     const RegFileParse longLine = parseRegFile(head + "\"a\"=\"" + QByteArray(200, 'x') + "\"\r\n", small);
     EXPECT_FALSE(longLine.complete());
     EXPECT_TRUE(longLine.stopped.contains("line 3 is longer than 100 bytes")) << longLine.stopped.toStdString();
-    const RegFileParse longHex = parseRegFile(head + "\"b\"=hex:" + QByteArray(60, '0').replace("00", "00,") + "\\\r\n  "
-                                                  + QByteArray(60, '0').replace("00", "00,") + "00\r\n",
+    const RegFileParse longHex = parseRegFile(head + "\"b\"=hex:" + QByteArray(60, '0').replace("00", "00,")
+                                                  + "\\\r\n  " + QByteArray(60, '0').replace("00", "00,") + "00\r\n",
                                               small);
     EXPECT_TRUE(longHex.stopped.contains("longer than 100 bytes")) << longHex.stopped.toStdString();
     QByteArray big = head;

@@ -101,8 +101,8 @@ TEST_F(RegistryFaults, DamagedPagesFailListingsAndExportsAndAreLeftAlone)
     // The tool fails the same way, and a failed export keeps the old file.
     const QString backup = scratch("backup.reg");
     writeFile(backup, "old");
-    for (const QStringList &args : {QStringList{"query", "HKCU\\Software\\Big"},
-                                    QStringList{"export", "HKCU\\Software", backup}}) {
+    for (const QStringList &args :
+         {QStringList{"query", "HKCU\\Software\\Big"}, QStringList{"export", "HKCU\\Software", backup}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         QProcess tool;
         tool.start(binary("zelreg"), args);
@@ -318,18 +318,17 @@ TEST_F(RegistryFaults, FirstSchemaFilesAreUpgradedWithoutLoss)
 {
     sqlite3 *old = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(db()).constData(), &old), SQLITE_OK);
-    const char *sql =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,"
-        " name TEXT NOT NULL, fold TEXT NOT NULL, UNIQUE(parent, fold));"
-        "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL,"
-        " fold TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fold));"
-        "INSERT INTO keys VALUES(1, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
-        " (2, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'),"
-        " (3, 1, 'Software', 'software'), (9, 3, 'Zel', 'zel');"
-        "INSERT INTO vals VALUES(1, 9, 'Name', 'name', 4, x'07000000'),"
-        " (2, 9, 'i', 'i', 4, x'01000000'), (3, 9, '\xc4\xb1', '\xc4\xb1', 4, x'02000000');"
-        "INSERT INTO keys VALUES(12, 3, 'Gone', 'gone'); DELETE FROM keys WHERE id = 12;";
+    const char *sql = "PRAGMA journal_mode=WAL;"
+                      "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,"
+                      " name TEXT NOT NULL, fold TEXT NOT NULL, UNIQUE(parent, fold));"
+                      "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL,"
+                      " fold TEXT NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fold));"
+                      "INSERT INTO keys VALUES(1, 0, 'HKEY_CURRENT_USER', 'hkey_current_user'),"
+                      " (2, 0, 'HKEY_LOCAL_MACHINE', 'hkey_local_machine'),"
+                      " (3, 1, 'Software', 'software'), (9, 3, 'Zel', 'zel');"
+                      "INSERT INTO vals VALUES(1, 9, 'Name', 'name', 4, x'07000000'),"
+                      " (2, 9, 'i', 'i', 4, x'01000000'), (3, 9, '\xc4\xb1', '\xc4\xb1', 4, x'02000000');"
+                      "INSERT INTO keys VALUES(12, 3, 'Gone', 'gone'); DELETE FROM keys WHERE id = 12;";
     ASSERT_EQ(sqlite3_exec(old, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(old);
     sqlite3_close(old);
 

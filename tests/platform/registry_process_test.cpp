@@ -45,7 +45,8 @@ TEST_P(RegistryProcesses, WritersLoseNothingAndReadersNeverSeeHalfABatch)
         ASSERT_TRUE(p->waitForReadyRead(30000)) << "writer did not reach half";
         ASSERT_EQ(p->readLine().trimmed(), "half");
     }
-    const QString halfway = Registry::openFile(db())->openKey(RegRoot::CurrentUser, "Software\\Stress").readString("v0");
+    const QString halfway =
+        Registry::openFile(db())->openKey(RegRoot::CurrentUser, "Software\\Stress").readString("v0");
     ASSERT_TRUE(halfway.endsWith(QStringLiteral(":%1").arg(kBatches / 2 - 1))) << halfway.toStdString();
     for (auto &p : readers) {
         const bool seen = zel::test::waitFor([&] {

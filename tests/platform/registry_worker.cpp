@@ -40,7 +40,8 @@ int writer(Registry &reg, int id, int batches)
     for (int b = 0; b < batches; ++b) {
         auto batch = reg.beginBatch();
         const RegistryKey key = reg.openKey(RegRoot::CurrentUser, kStress, RegAccess::Create);
-        const RegistryKey own = reg.openKey(RegRoot::CurrentUser, kStress + QStringLiteral("\\W%1").arg(id), RegAccess::Create);
+        const RegistryKey own =
+            reg.openKey(RegRoot::CurrentUser, kStress + QStringLiteral("\\W%1").arg(id), RegAccess::Create);
         const QString text = QStringLiteral("%1:%2").arg(id).arg(b);
         for (int i = 0; i < kValues; ++i) {
             if (key.writeString(valueName(i), text) != RegError::None)

@@ -78,7 +78,8 @@ TEST_F(ShellTest, ProgramsGetWindowsSplitArgumentsAndTheirWorkingDirectory)
     for (const ArgsCase &c : table) {
         SCOPED_TRACE(c.parameters);
         pid_t pid = 0;
-        const int result = shellExecute("open", "c:\\program files\\ZEL\\twinmark6\\TMK.EXE", c.parameters, "C:\\work", kShowNormal, &pid);
+        const int result = shellExecute("open", "c:\\program files\\ZEL\\twinmark6\\TMK.EXE", c.parameters, "C:\\work",
+                                        kShowNormal, &pid);
         EXPECT_GT(result, 32);
         EXPECT_GT(pid, 0);
         const Record r = waitForRecord();
@@ -199,8 +200,8 @@ TEST_F(ShellTest, HelperCommandsAreSplitByTheDesktopEntryRules)
     // Quotes group words and ";" is no comment, as in a .desktop file's Exec
     // line; the target takes the place of %u.
     const QString url = "http://127.0.0.1/a?b=1";
-    writeFile(m_prefix + "/shell.ini", "[shell]\n# the opener\nopener=" + QFile::encodeName(fake()) +
-                                           " --opened \"two words\" a;b %u --last\n");
+    writeFile(m_prefix + "/shell.ini",
+              "[shell]\n# the opener\nopener=" + QFile::encodeName(fake()) + " --opened \"two words\" a;b %u --last\n");
     EXPECT_GT(shellExecute("open", url), 32);
     EXPECT_EQ(waitForRecord().args, (QStringList{"--opened", "two words", "a;b", url, "--last"}));
 

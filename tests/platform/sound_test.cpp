@@ -1,6 +1,5 @@
 #include "platform/sound.h"
 
-
 #include <gtest/gtest.h>
 
 #include <QFile>

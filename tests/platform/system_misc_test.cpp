@@ -89,8 +89,8 @@ TEST(DynamicLibrary, VersionedObjectsComeNewestFirst)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string folder = dir.path().toStdString();
-    for (const char *file : {"libzelprobe.so.2", "libzelprobe.so.10", "libzelprobe.so.9.1", "libzelprobe.so.9",
-                             "libzelprobeother.so.99"})
+    for (const char *file :
+         {"libzelprobe.so.2", "libzelprobe.so.10", "libzelprobe.so.9.1", "libzelprobe.so.9", "libzelprobeother.so.99"})
         std::ofstream(folder + "/" + file) << "not an ELF file";
     const zel::test::ScopedEnv path("LD_LIBRARY_PATH", dir.path().toLocal8Bit());
     EXPECT_EQ(hostLibraryCandidates("ZelProbe.dll"),

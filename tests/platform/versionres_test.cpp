@@ -28,8 +28,8 @@ VersionRecordFields launcherLikeFields()
     fields.fixed.dwProductVersionLS = 0x0000000C;
     fields.language = 0x040C;
     fields.codePage = 1252;
-    fields.strings = {{"CompanyName", ""}, {"FileVersion", "5.0.0.12"}, {"ProductVersion", "1.0.0.0"},
-                    {"Comments", "odd length"}};
+    fields.strings = {
+        {"CompanyName", ""}, {"FileVersion", "5.0.0.12"}, {"ProductVersion", "1.0.0.0"}, {"Comments", "odd length"}};
     return fields;
 }
 
@@ -70,8 +70,8 @@ TEST(VersionRecord, DamagedRecordsAreRefused)
     ASSERT_GT(stringFileInfo, 0);
     ASSERT_GT(firstString, stringFileInfo);
     const QList<std::pair<const char *, std::function<void(QByteArray &)>>> damage = {
-        {"root key", [](QByteArray &b) { b[6 + 2 * 14] = 'X'; }},  // "VS_VERSION_INFX"
-        {"signature", [](QByteArray &b) { b[40] = 0x00; }},        // first byte of dwSignature
+        {"root key", [](QByteArray &b) { b[6 + 2 * 14] = 'X'; }}, // "VS_VERSION_INFX"
+        {"signature", [](QByteArray &b) { b[40] = 0x00; }},       // first byte of dwSignature
         {"string table length zeroed", [&](QByteArray &b) { b[stringFileInfo] = b[stringFileInfo + 1] = 0; }},
         {"first string length zeroed", [&](QByteArray &b) { b[firstString] = b[firstString + 1] = 0; }},
         // A root value of 48 bytes makes the fixed block's last word read as a
@@ -254,8 +254,8 @@ TEST(ElfVersion, OwnExecutableCarriesTheEmbeddedRecord)
     EXPECT_EQ(rec->translations(), (QList<VersionTranslation>{{0x040C, 1252}}));
     EXPECT_EQ(rec->queryString("\\StringFileInfo\\040C04E4\\FileVersion"), QString("5.0.0.12"));
     EXPECT_EQ(rec->queryString("\\StringFileInfo\\040C04E4\\ProductVersion"), QString("1.0.0.0"));
-    for (const char *empty : {"CompanyName", "FileDescription", "InternalName", "LegalCopyright",
-                              "LegalTrademarks", "OriginalFilename", "ProductName", "Comments"})
+    for (const char *empty : {"CompanyName", "FileDescription", "InternalName", "LegalCopyright", "LegalTrademarks",
+                              "OriginalFilename", "ProductName", "Comments"})
         EXPECT_EQ(rec->queryString(QString("\\StringFileInfo\\040C04E4\\") + empty), QString("")) << empty;
 }
 

@@ -30,10 +30,7 @@ struct DesktopCase {
 /// A few windows of one client on a private server.
 class Desktop {
 public:
-    explicit Desktop(const QString &display)
-    {
-        m_display = XOpenDisplay(display.toLocal8Bit().constData());
-    }
+    explicit Desktop(const QString &display) { m_display = XOpenDisplay(display.toLocal8Bit().constData()); }
     ~Desktop()
     {
         if (m_display)
@@ -48,7 +45,8 @@ public:
         if (wmName) {
             const QByteArray latin1 = title.toLatin1();
             XChangeProperty(m_display, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char *>(latin1.constData()), static_cast<int>(latin1.size()));
+                            reinterpret_cast<const unsigned char *>(latin1.constData()),
+                            static_cast<int>(latin1.size()));
         }
         if (netWmName) {
             const QByteArray utf8 = title.toUtf8();
@@ -165,7 +163,7 @@ TEST_P(TopLevelWindows, FindsExactTitlesOnly)
         bool netWmName;
     };
     const QList<TitleCase> cases = {
-        {"Zel Ember Suite Manager", true, false},     // WM_NAME only (Latin-1)
+        {"Zel Ember Suite Manager", true, false},            // WM_NAME only (Latin-1)
         {QString::fromUtf8("Zel Übersicht ✓"), false, true}, // _NET_WM_NAME only (UTF-8)
         {"Discwright", true, true},
     };
@@ -178,8 +176,8 @@ TEST_P(TopLevelWindows, FindsExactTitlesOnly)
 
     for (int i = 0; i < cases.size(); ++i)
         EXPECT_EQ(findWindowByTitle(cases[i].title), windows[i]) << cases[i].title.toStdString();
-    for (const QString &other : {QString("Zel Ember Suite"), QString("zel ember suite manager"),
-                                 QString("Discwright "), QString("Hidden Helper"), QString()})
+    for (const QString &other : {QString("Zel Ember Suite"), QString("zel ember suite manager"), QString("Discwright "),
+                                 QString("Hidden Helper"), QString()})
         EXPECT_EQ(findWindowByTitle(other), kNoWindow) << other.toStdString();
 }
 
@@ -195,10 +193,12 @@ TEST_P(TopLevelWindows, BringsAWindowToTheFront)
 
     ASSERT_TRUE(activateWindowByTitle("Zel Below"));
     if (GetParam().windowManager) {
-        EXPECT_TRUE(waitFor([&] {
-            const auto active = m_desktop->rootList("_NET_ACTIVE_WINDOW");
-            return !active.isEmpty() && active[0] == below;
-        }, 5000));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const auto active = m_desktop->rootList("_NET_ACTIVE_WINDOW");
+                return !active.isEmpty() && active[0] == below;
+            },
+            5000));
     } else {
         const QList<Window> order = m_desktop->stacking();
         EXPECT_GT(order.indexOf(below), order.indexOf(above));

@@ -59,7 +59,9 @@ TEST_F(ZelregTest, SetQueryExportDeleteImportOnAFreshPrefix)
     const QList<Step> steps = {
         {{"set", "HKCU\\Software\\Zel", "Ember Suite", "C:\\Program Files\\Zel"}, 0, ""},
         {{"set", "-t", "REG_DWORD", "HKEY_CURRENT_USER\\Software\\Zel\\5.0", "Gen_PollPeriodDays", "0x1e"}, 0, ""},
-        {{"set", "-t", "REG_BINARY", "HKCU\\Software\\Zel\\5.0", "NetUpdate_LastCheck", "00,00,00,00,00,c0,e5,40"}, 0, ""},
+        {{"set", "-t", "REG_BINARY", "HKCU\\Software\\Zel\\5.0", "NetUpdate_LastCheck", "00,00,00,00,00,c0,e5,40"},
+         0,
+         ""},
         {{"set", "-t", "REG_MULTI_SZ", "HKLM\\Software\\Zel", "List", "a", "b c"}, 0, ""},
         {{"set", "-t", "REG_QWORD", "HKCU\\Software\\Zel", "Big", "18446744073709551615"}, 0, ""},
         {{"query", "hkcu\\SOFTWARE\\zel", "ember suite"}, 0, "Ember Suite    REG_SZ    C:\\Program Files\\Zel"},
@@ -73,7 +75,10 @@ TEST_F(ZelregTest, SetQueryExportDeleteImportOnAFreshPrefix)
         {{"query", "HKCU\\Software\\Zel"}, 1, ""},
         {{"delete", "HKCU\\Software\\Zel"}, 1, ""},
         {{"import", reg}, 0, ""},
-        {{"query", "HKCU\\Software\\Zel\\5.0", "NetUpdate_LastCheck"}, 0, "REG_BINARY    00000000" "00C0E540"},
+        {{"query", "HKCU\\Software\\Zel\\5.0", "NetUpdate_LastCheck"},
+         0,
+         "REG_BINARY    00000000"
+         "00C0E540"},
         {{"query", "HKCU\\Software\\Zel", "Big"}, 0, "0xffffffffffffffff"},
         {{"set", "-t", "REG_DWORD", "HKCU\\Software\\Zel", "Lead", "010"}, 0, ""},
         {{"query", "HKCU\\Software\\Zel", "Lead"}, 0, "REG_DWORD    0xa"},
@@ -96,7 +101,8 @@ TEST_F(ZelregTest, SetQueryExportDeleteImportOnAFreshPrefix)
     // The tool wrote the store this process sees.
     auto registry = Registry::current();
     ASSERT_TRUE(registry);
-    EXPECT_EQ(registry->openKey(RegRoot::CurrentUser, "Software\\Zel").readString("Ember Suite"), "C:\\Program Files\\Zel");
+    EXPECT_EQ(registry->openKey(RegRoot::CurrentUser, "Software\\Zel").readString("Ember Suite"),
+              "C:\\Program Files\\Zel");
     // Import from standard input; an export to standard output parses back.
     const Run in = zelreg({"import", "-"}, "REGEDIT4\n[HKCU\\Piped]\n\"v\"=\"1\"\n");
     EXPECT_EQ(in.code, 0) << in.err.toStdString();

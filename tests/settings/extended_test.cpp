@@ -75,30 +75,29 @@ TEST_P(ExtendedRounding, RoundsOnceToNearestEven)
     EXPECT_EQ(std::bit_cast<std::uint32_t>(*f), c.floatBits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ties, ExtendedRounding,
-    ::testing::Values(
-        // The extended value of pi rounds down to the double pi, up to the float pi.
-        RoundCase{0x4000, 0xC90FDAA22168C235, 0x400921FB54442D18, 0x40490FDB},
-        // 1 + 2^-53 (a tie) rounds to even 1.0; 1 + 2^-53 + 2^-63 rounds up.
-        RoundCase{0x3FFF, 0x8000000000000400, 0x3FF0000000000000, 0x3F800000},
-        RoundCase{0x3FFF, 0x8000000000000401, 0x3FF0000000000001, 0x3F800000},
-        // 1 + 3*2^-53: tie between odd and even, goes to even (up).
-        RoundCase{0x3FFF, 0x8000000000000C00, 0x3FF0000000000002, 0x3F800000},
-        // Largest extended value overflows both formats to infinity.
-        RoundCase{0x7FFE, 0xFFFFFFFFFFFFFFFF, 0x7FF0000000000000, 0x7F800000},
-        // A value just under DBL_MAX's rounding boundary stays finite.
-        RoundCase{0x43FE, 0xFFFFFFFFFFFFFBFF, 0x7FEFFFFFFFFFFFFF, 0x7F800000},
-        // Half the smallest subnormal is a tie with zero and goes to zero;
-        // a little more rounds up to the smallest subnormal.
-        RoundCase{0x3BCC, 0x8000000000000000, 0x0000000000000000, 0x00000000},
-        RoundCase{0x3BCC, 0x8000000000000001, 0x0000000000000001, 0x00000000},
-        // A denormal and a pseudo-denormal extended: both far below the double range.
-        RoundCase{0x0000, 0x0000000000000001, 0x0000000000000000, 0x00000000},
-        RoundCase{0x8000, 0x8000000000000000, 0x8000000000000000, 0x80000000},
-        // The float subnormal range: 2^-149 exactly and 1.5 * 2^-149 (tie, to even 2^-148).
-        RoundCase{0x3F6A, 0x8000000000000000, 0x36A0000000000000, 0x00000001},
-        RoundCase{0x3F6A, 0xC000000000000000, 0x36A8000000000000, 0x00000002}));
+INSTANTIATE_TEST_SUITE_P(Ties, ExtendedRounding,
+                         ::testing::Values(
+                             // The extended value of pi rounds down to the double pi, up to the float pi.
+                             RoundCase{0x4000, 0xC90FDAA22168C235, 0x400921FB54442D18, 0x40490FDB},
+                             // 1 + 2^-53 (a tie) rounds to even 1.0; 1 + 2^-53 + 2^-63 rounds up.
+                             RoundCase{0x3FFF, 0x8000000000000400, 0x3FF0000000000000, 0x3F800000},
+                             RoundCase{0x3FFF, 0x8000000000000401, 0x3FF0000000000001, 0x3F800000},
+                             // 1 + 3*2^-53: tie between odd and even, goes to even (up).
+                             RoundCase{0x3FFF, 0x8000000000000C00, 0x3FF0000000000002, 0x3F800000},
+                             // Largest extended value overflows both formats to infinity.
+                             RoundCase{0x7FFE, 0xFFFFFFFFFFFFFFFF, 0x7FF0000000000000, 0x7F800000},
+                             // A value just under DBL_MAX's rounding boundary stays finite.
+                             RoundCase{0x43FE, 0xFFFFFFFFFFFFFBFF, 0x7FEFFFFFFFFFFFFF, 0x7F800000},
+                             // Half the smallest subnormal is a tie with zero and goes to zero;
+                             // a little more rounds up to the smallest subnormal.
+                             RoundCase{0x3BCC, 0x8000000000000000, 0x0000000000000000, 0x00000000},
+                             RoundCase{0x3BCC, 0x8000000000000001, 0x0000000000000001, 0x00000000},
+                             // A denormal and a pseudo-denormal extended: both far below the double range.
+                             RoundCase{0x0000, 0x0000000000000001, 0x0000000000000000, 0x00000000},
+                             RoundCase{0x8000, 0x8000000000000000, 0x8000000000000000, 0x80000000},
+                             // The float subnormal range: 2^-149 exactly and 1.5 * 2^-149 (tie, to even 2^-148).
+                             RoundCase{0x3F6A, 0x8000000000000000, 0x36A0000000000000, 0x00000001},
+                             RoundCase{0x3F6A, 0xC000000000000000, 0x36A8000000000000, 0x00000002}));
 
 TEST(Extended, RefusedEncodingsAndNaNs)
 {
@@ -136,7 +135,8 @@ TEST(Extended, AgreesWithTheX87Unit)
         const std::uint64_t sig = rng() | (exp == 0 ? 0 : std::uint64_t{1} << 63);
         const int nearExp = 16383 + static_cast<int>(rng() % 2400) - 1200;
         const std::uint16_t signExp2 = static_cast<std::uint16_t>((rng() & 0x8000) | nearExp);
-        const std::uint16_t signExp3 = static_cast<std::uint16_t>((rng() & 0x8000) | (16383 + static_cast<int>(rng() % 320) - 160));
+        const std::uint16_t signExp3 =
+            static_cast<std::uint16_t>((rng() & 0x8000) | (16383 + static_cast<int>(rng() % 320) - 160));
         for (const Extended80 &e : {ext(signExp, sig), ext(signExp2, sig | std::uint64_t{1} << 63),
                                     ext(signExp3, sig | std::uint64_t{1} << 63)}) {
             long double x;

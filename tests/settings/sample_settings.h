@@ -32,8 +32,7 @@ public:
     Q_DECLARE_FLAGS(Options, Option)
     Q_FLAG(Options)
 
-    explicit SampleSettings(const QString &key = QStringLiteral("\\Software\\Zel\\Sample\\1.0"))
-        : TZelSettings(key)
+    explicit SampleSettings(const QString &key = QStringLiteral("\\Software\\Zel\\Sample\\1.0")) : TZelSettings(key)
     {
         SetDefaults();
     }
@@ -100,8 +99,7 @@ class IntegerSettings : public zel::settings::TZelSettings {
     Q_PROPERTY(qulonglong Huge MEMBER m_huge)
 
 public:
-    explicit IntegerSettings(const QString &key = QStringLiteral("\\Software\\Zel\\Integers\\1.0"))
-        : TZelSettings(key)
+    explicit IntegerSettings(const QString &key = QStringLiteral("\\Software\\Zel\\Integers\\1.0")) : TZelSettings(key)
     {
         SetDefaults();
     }

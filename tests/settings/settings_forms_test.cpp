@@ -90,8 +90,7 @@ const Values kCases[] = {
      72.5f, M_PI, ""},
     {false, 0, 'A', '\xFF', SampleSettings::MD_SECOND, 7, 0, std::numeric_limits<float>::denorm_min(), -DBL_MAX,
      "\"q\""},
-    {true, -18, 0x263A, 'z', SampleSettings::MD_THIRD, 2, -1, std::numeric_limits<float>::infinity(), 0.1,
-     "a=b;c [d]"},
+    {true, -18, 0x263A, 'z', SampleSettings::MD_THIRD, 2, -1, std::numeric_limits<float>::infinity(), 0.1, "a=b;c [d]"},
 };
 
 enum class Form { Registry, Ini, Xml };
@@ -175,8 +174,8 @@ TEST(RegistryForm, MissingKeyIsCreatedWithEveryDefault)
     const Values d{true, 7, 'D', 'E', SampleSettings::MD_SECOND, 1, 8, 4.0f, 0.5, "MY_BACKUP"};
     expectValues(s, d);
     const RegistryKey key = RegistryKey::open(RegRoot::CurrentUser, kKey);
-    EXPECT_EQ(key.valueNames(), (QStringList{"AppVersion", "Flag", "Count", "Letter", "Byte", "Choice", "Extras",
-                                             "Big", "Speed", "Ratio", "Label"}));
+    EXPECT_EQ(key.valueNames(), (QStringList{"AppVersion", "Flag", "Count", "Letter", "Byte", "Choice", "Extras", "Big",
+                                             "Speed", "Ratio", "Label"}));
     EXPECT_EQ(key.readString(QStringLiteral("AppVersion")), QStringLiteral("9.9"));
     EXPECT_EQ(key.readString(QStringLiteral("Label")), QStringLiteral("MY_BACKUP"));
     EXPECT_EQ(key.readDWord(QStringLiteral("Count")), 7u);
@@ -409,7 +408,8 @@ TEST(RegistryForm, DamagedStoreFailsTheLoadWithTheReasonAndIsLeftAlone)
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_keys_1'", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_keys_1'", -1, &st,
+                       nullptr);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     const qint64 page = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
@@ -503,6 +503,7 @@ TEST_P(RegistryBadInput, RaisesAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RegistryBadInput,
+    // clang-format off
     ::testing::Values(
         BadValue{"Speed", RegType::DWord, zel::platform::regEncodeDWord(5), "is of wrong kind or size"},
         BadValue{"Speed", RegType::Binary, QByteArray(9, '\0'), "is of wrong kind or size"},
@@ -514,6 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"Big", RegType::String, zel::platform::regEncodeString(QStringLiteral("12x")), ""},
         BadValue{"Letter", RegType::DWord, zel::platform::regEncodeDWord(0x10000), ""},
         BadValue{"Label", RegType::DWord, zel::platform::regEncodeDWord(3), "is of wrong kind or size"}));
+// clang-format on
 
 namespace {
 
@@ -599,8 +601,8 @@ TEST(IntegerForms, ValuesOutsideTheTypesRangeAreRefused)
     zel::test::TempPrefix prefix;
     IntegerSettings stored;
     ASSERT_TRUE(stored.SaveToRegistry());
-    const RegistryKey key = RegistryKey::open(RegRoot::CurrentUser, stored.FullRegistryPath(),
-                                              zel::platform::RegAccess::Create);
+    const RegistryKey key =
+        RegistryKey::open(RegRoot::CurrentUser, stored.FullRegistryPath(), zel::platform::RegAccess::Create);
     key.writeDWord(QStringLiteral("Word"), 9);
     key.writeDWord(QStringLiteral("Small"), 70000);
     IntegerSettings s;
@@ -705,11 +707,11 @@ TEST(XmlForm, RootIsNamedAfterTheFileAndBadFilesFail)
         const char *xml;
         bool ok;
     } docs[] = {
-        {"<r><Settings><Count>5</Count>", false},                       // unclosed
-        {"<r><Settings><Count>5</Count></Settings></r><x/>", false},    // second root
-        {"<r><Settings><Count>five</Count></Settings></r>", false},     // bad number
-        {"<r><Settings><Count><b/></Count></Settings></r>", false},     // nested element
-        {"", false},                                                    // no root
+        {"<r><Settings><Count>5</Count>", false},                    // unclosed
+        {"<r><Settings><Count>5</Count></Settings></r><x/>", false}, // second root
+        {"<r><Settings><Count>five</Count></Settings></r>", false},  // bad number
+        {"<r><Settings><Count><b/></Count></Settings></r>", false},  // nested element
+        {"", false},                                                 // no root
         {"<r><other><Count>1</Count></other><settings><count>5</count><LABEL>x</LABEL></settings></r>", true},
     };
     for (const auto &d : docs) {

@@ -36,6 +36,7 @@ namespace {
 
 const QString kSuiteKey = QStringLiteral("\\Software\\Zel\\Ember Suite\\5.0");
 
+// clang-format off
 const QStringList kStoredNames = {
     "AppVersion", "Gen_UseSIC", "Gen_DefaultProjectType", "Gen_QuickAccessButtons", "Gen_CloseStarter",
     "We_EnableMultiInstance", "We_ShowToolbarCaption", "We_MP3TempFolder", "We_DefaultProjectLocation",
@@ -56,14 +57,16 @@ const QStringList kStoredNames = {
     "Wd_ShowWriterSelectionDialog", "Wd_HdBurn", "Wd_Sao", "Wd_WriteAsDvdRom", "Stat_Allow", "Se_PlaySoundEvents",
     "Se_OnCompletion", "Se_OnQuestion", "Se_OnMediaRequired", "Se_OnProblemDetected", "Se_OnUpdateAvailable",
     "Sapp_CurrentPage"};
+// clang-format on
 
 // Expected stored defaults: a string value's text, or a number for 32-bit values.
 struct StoredDefault {
     const char *name;
-    const char *text;  // nullptr: a 32-bit number
+    const char *text; // nullptr: a 32-bit number
     qint64 number;
 };
 
+// clang-format off
 const StoredDefault kDefaults[] = {
     {"Gen_UseSIC", "FALSE", 0}, {"Gen_DefaultProjectType", nullptr, 0},
     {"Gen_QuickAccessButtons", "0,1,2,3,4", 0}, {"Gen_CloseStarter", "FALSE", 0},
@@ -78,6 +81,7 @@ const StoredDefault kDefaults[] = {
     {"Wd_DefaultAudioWriter", nullptr, 0}, {"Wd_HdBurn", "TRUE", 0}, {"Stat_Allow", "TRUE", 0},
     {"Se_OnCompletion", "", 0}, {"Sapp_CurrentPage", nullptr, 0},
 };
+// clang-format on
 
 } // namespace
 
@@ -140,8 +144,8 @@ TEST(SuiteSettings, LoadAndQueryReadWhileAnotherProgramHoldsItsWrite)
     const QString file = prefix.filePath(QStringLiteral("registry.db"));
     ASSERT_TRUE(zel::platform::applyRegFile(*zel::platform::Registry::openFile(file), sections));
 
-    const QString zelreg = qEnvironmentVariable("ZEL_BIN_DIR", QCoreApplication::applicationDirPath())
-                           + QStringLiteral("/zelreg");
+    const QString zelreg =
+        qEnvironmentVariable("ZEL_BIN_DIR", QCoreApplication::applicationDirPath()) + QStringLiteral("/zelreg");
     QProcess writer;
     writer.start(zelreg, {QStringLiteral("import"), QStringLiteral("-")});
     ASSERT_TRUE(writer.waitForStarted(10000));
@@ -160,7 +164,8 @@ TEST(SuiteSettings, LoadAndQueryReadWhileAnotherProgramHoldsItsWrite)
     ::kill(pid_t(writer.processId()), SIGSTOP);
 
     QProcess query;
-    query.start(zelreg, {QStringLiteral("query"), QStringLiteral("HKCU") + kSuiteKey, QStringLiteral("Gen_PollPeriodDays")});
+    query.start(zelreg,
+                {QStringLiteral("query"), QStringLiteral("HKCU") + kSuiteKey, QStringLiteral("Gen_PollPeriodDays")});
     TEmberSuiteSettings launcher;
     bool loaded = false;
     EXPECT_NO_THROW(loaded = launcher.LoadFromRegistry());
@@ -197,7 +202,8 @@ TEST(SuiteSettings, ComputedFoldersAreComputedOnceUntilCleared)
     zel::test::TempPrefix prefix;
     TEmberSuiteSettings s;
     const QString mp3 = s.We_MP3TempFolder();
-    EXPECT_EQ(mp3, zel::platform::specialFolder(zel::platform::Csidl::CommonAppData) + QStringLiteral("\\Zel\\MP3Temp\\"));
+    EXPECT_EQ(mp3,
+              zel::platform::specialFolder(zel::platform::Csidl::CommonAppData) + QStringLiteral("\\Zel\\MP3Temp\\"));
     s.SetWe_MP3TempFolder(QStringLiteral("D:\\mine\\"));
     EXPECT_EQ(s.We_MP3TempFolder(), QStringLiteral("D:\\mine\\"));
     s.SetWe_MP3TempFolder(QString());
@@ -270,7 +276,8 @@ TEST(SuiteSettings, BuildTempFileNameChoosesAFolderWithSpace)
     // Automatic: the all-users data folder's "Zel", created and remembered.
     name = QStringLiteral("Disc");
     ASSERT_TRUE(s.BuildTempFileName(name, 0));
-    const QString automatic = zel::platform::specialFolder(zel::platform::Csidl::CommonAppData) + QStringLiteral("\\Zel");
+    const QString automatic =
+        zel::platform::specialFolder(zel::platform::Csidl::CommonAppData) + QStringLiteral("\\Zel");
     EXPECT_EQ(s.We_TempFolder(), automatic);
     EXPECT_TRUE(zel::platform::directoryExists(automatic));
     EXPECT_TRUE(name.startsWith(automatic + QLatin1Char('\\')));
@@ -373,9 +380,9 @@ TEST(SuiteSettings, DefaultSoundsAreTheFirstWavOfEachEventInTheSoundFolder)
     setSoundPath(RegRoot::CurrentUser, QStringLiteral("C:\\Sounds\\"));
     setSoundPath(RegRoot::LocalMachine, QStringLiteral("C:\\Machine"));
     TEmberSuiteSettings s;
-    EXPECT_EQ(soundSettings(s), (QStringList{QStringLiteral("C:\\Sounds\\OnOperationComplete_.wav"),
-                                             QStringLiteral("C:\\Sounds\\onquestion_a.WAV"), QString(), QString(),
-                                             QString()}));
+    EXPECT_EQ(soundSettings(s),
+              (QStringList{QStringLiteral("C:\\Sounds\\OnOperationComplete_.wav"),
+                           QStringLiteral("C:\\Sounds\\onquestion_a.WAV"), QString(), QString(), QString()}));
 
     // Save takes the machine's folder for every event whose file is gone or
     // is one of the suite's own (named with the event's prefix).

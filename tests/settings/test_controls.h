@@ -48,10 +48,7 @@ class TSpinEdit : public TControl {
     Q_OBJECT
     Q_PROPERTY(int Value READ Value WRITE SetValue)
 public:
-    explicit TSpinEdit(TComponent *owner) : TControl(owner, new QSpinBox)
-    {
-        spin()->setRange(-1000, 1000);
-    }
+    explicit TSpinEdit(TComponent *owner) : TControl(owner, new QSpinBox) { spin()->setRange(-1000, 1000); }
     QSpinBox *spin() const { return static_cast<QSpinBox *>(widget()); }
     int Value() const { return spin()->value(); }
     void SetValue(int v) { spin()->setValue(v); }

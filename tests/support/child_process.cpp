@@ -7,10 +7,13 @@ namespace zel::test {
 
 ChildProcess::ChildProcess() : m_process(std::make_unique<QProcess>()) {}
 
-ChildProcess::~ChildProcess() { stop(); }
+ChildProcess::~ChildProcess()
+{
+    stop();
+}
 
-QString ChildProcess::startAndReadLine(const QString &program, const QStringList &args,
-                                       const QProcessEnvironment &env, int timeoutMs)
+QString ChildProcess::startAndReadLine(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                                       int timeoutMs)
 {
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);

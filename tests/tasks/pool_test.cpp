@@ -50,10 +50,7 @@ private:
 };
 
 // Polls every millisecond until pred holds, for at most kWaitMs.
-bool eventually(const std::function<bool()>& pred)
-{
-    return zel::test::waitFor(pred, int(kWaitMs), 1);
-}
+bool eventually(const std::function<bool()>& pred) { return zel::test::waitFor(pred, int(kWaitMs), 1); }
 
 // Waits for a call running on a helper thread; one that does not return in
 // time fails the test and ends the run, instead of hanging it.
@@ -157,8 +154,7 @@ TEST_P(PoolTest, ScheduleTaskRunsOnceOnAWorker)
         EXPECT_TRUE(ran.load());
         EXPECT_TRUE(sync->completed());
         std::atomic<int> slices{0};
-        Ref<ITask> sliced =
-            pool->ScheduleSlicedTask([&](ITask*, int32_t, int32_t) { ++slices; }, 0, false);
+        Ref<ITask> sliced = pool->ScheduleSlicedTask([&](ITask*, int32_t, int32_t) { ++slices; }, 0, false);
         EXPECT_EQ(slices.load(), workers());
         EXPECT_TRUE(sliced->completed());
     });
@@ -219,8 +215,8 @@ TEST_P(PoolTest, ManySlicesAndManyCallers)
         callers.emplace_back([&, c] {
             for (int r = 0; r < kRounds; ++r) {
                 Ref<ITask> t = (r % 2)
-                    ? pool->ScheduleSlicedTask([&](ITask*, int32_t i, int32_t) { sum += i; }, 100, true)
-                    : pool->ScheduleTask([&](ITask*, int32_t, int32_t) { sum += 1000; }, true);
+                                   ? pool->ScheduleSlicedTask([&](ITask*, int32_t i, int32_t) { sum += i; }, 100, true)
+                                   : pool->ScheduleTask([&](ITask*, int32_t, int32_t) { sum += 1000; }, true);
                 if (t->waitfor(kWaitMs) != wrSignaled)
                     ++failures;
             }
@@ -323,8 +319,7 @@ TEST_P(PoolTest, TasksScheduledWhileClosingAreRefused)
     // pool again: they are refused at once.
     std::atomic<int> followUps{0};
     const TTaskProcRec follow = [&](ITask*, int32_t, int32_t) { ++followUps; };
-    Ref<ITask> ordinary = pool->ScheduleTask(
-        [&](ITask*, int32_t, int32_t) { pool->ScheduleTask(follow, true); }, true);
+    Ref<ITask> ordinary = pool->ScheduleTask([&](ITask*, int32_t, int32_t) { pool->ScheduleTask(follow, true); }, true);
     ASSERT_EQ(ordinary->waitfor(kWaitMs), wrSignaled);
     ASSERT_TRUE(eventually([&] { return followUps.load() == 1; }));
 
@@ -394,8 +389,8 @@ TEST_P(PoolTest, AddingWhileClosingAndRestarting)
     Ref<ITask> last = pool->ScheduleTask([](ITask*, int32_t, int32_t) {}, true);
     EXPECT_EQ(last->waitfor(kWaitMs), wrSignaled);
     closeBounded(*pool);
-    const int completed = int(std::count_if(added.begin(), added.end(),
-                                            [](const Ref<ITask>& t) { return t->completed(); }));
+    const int completed =
+        int(std::count_if(added.begin(), added.end(), [](const Ref<ITask>& t) { return t->completed(); }));
     EXPECT_EQ(ran.load(), completed);
     EXPECT_GT(completed, 0);
 }
@@ -414,8 +409,7 @@ TEST(PoolWakeUps, SleepingWorkersWakeForEveryRound)
         for (int round = 0; round < 8; ++round) {
             std::this_thread::sleep_for(3ms);
             std::atomic<int> slices{0};
-            Ref<ITask> task =
-                pool->ScheduleSlicedTask([&](ITask*, int32_t, int32_t) { ++slices; }, 0, true);
+            Ref<ITask> task = pool->ScheduleSlicedTask([&](ITask*, int32_t, int32_t) { ++slices; }, 0, true);
             ASSERT_EQ(task->waitfor(kWaitMs), wrSignaled) << "round " << round;
             EXPECT_EQ(slices.load(), workers);
             std::this_thread::sleep_for(3ms);
@@ -428,10 +422,7 @@ TEST(PoolWakeUps, SleepingWorkersWakeForEveryRound)
 
 // Observes assertion failures instead of ending the process.
 std::atomic<int> g_assertions{0};
-void countAssertion(const char*, const char*, int)
-{
-    ++g_assertions;
-}
+void countAssertion(const char*, const char*, int) { ++g_assertions; }
 
 TEST(PoolAssertions, DefaultHookReportsAndEnds)
 {

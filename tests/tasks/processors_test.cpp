@@ -64,14 +64,13 @@ struct CountCase {
 TEST_F(ProcessorListsTest, DefaultThreadCountFollowsProcessMaskAndBound)
 {
     const CountCase cases[] = {
-        {0x00000FFF, 0x0000FFFF, true, 8, 8},   // 12 processors, bounded to 8
-        {0x00000FFF, 0x0000FFFF, true, 0, 12},  // no bound
-        {0x000000F0, 0x000000FF, true, 8, 4},   // fewer than the bound
-        {0x0000FF00, 0x0000FFFF, true, 8, 8},   // exactly the bound
-        {0x80000001, 0xFFFFFFFF, true, 8, 2},   // scattered bits, highest bit
-        {0xFFFFFFFF, 0xFFFFFFFF, true, 0, 32},
-        {0x0000000F, 0x0000000F, false, 8, 1},  // failed query: one of each
-        {0x00000000, 0x0000000F, true, 8, 1},   // only processors above 31
+        {0x00000FFF, 0x0000FFFF, true, 8, 8},                                         // 12 processors, bounded to 8
+        {0x00000FFF, 0x0000FFFF, true, 0, 12},                                        // no bound
+        {0x000000F0, 0x000000FF, true, 8, 4},                                         // fewer than the bound
+        {0x0000FF00, 0x0000FFFF, true, 8, 8},                                         // exactly the bound
+        {0x80000001, 0xFFFFFFFF, true, 8, 2},                                         // scattered bits, highest bit
+        {0xFFFFFFFF, 0xFFFFFFFF, true, 0, 32}, {0x0000000F, 0x0000000F, false, 8, 1}, // failed query: one of each
+        {0x00000000, 0x0000000F, true, 8, 1},                                         // only processors above 31
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.processMask << " max " << int(c.maxDefault));

@@ -68,9 +68,8 @@ protected:
                          [this](bool c) { events << QStringLiteral("failed(%1)").arg(c); });
         QObject::connect(t, &update::TZelTrayUpdater::updateDataGot,
                          [this](bool s) { events << QStringLiteral("data(%1)").arg(s); });
-        QObject::connect(t, &update::TZelTrayUpdater::hitSent, [this](bool ok, const QString &) {
-            events << QStringLiteral("hit(%1)").arg(ok);
-        });
+        QObject::connect(t, &update::TZelTrayUpdater::hitSent,
+                         [this](bool ok, const QString &) { events << QStringLiteral("hit(%1)").arg(ok); });
         return t;
     }
 

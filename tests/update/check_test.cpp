@@ -40,18 +40,22 @@ std::string utf16le(const QString &text)
 std::vector<PageCase> pageCases()
 {
     return {
+        // clang-format off
         {"UpToDate", "5.0.0.12\t2026/01/02 10:00:00\r\n5.0.0.11\t2025/12/01 10:00:00\r\n", 200,
          {"started", "data(0)", "hit(1)"}, "5.0.0.12"},
         {"Newer", "\r\n  5.0.2.14\t2026/03/01 10:00:00\r\n5.0.0.12\t2026/01/02 10:00:00\r\n", 200,
          {"started", "data(1)", "hit(1)"}, "5.0.2.14"},
+        // clang-format on
         {"Packed", "\n\n05000C0D=5.0.3.13\n", 200, {"started", "data(1)", "hit(1)"}, "5.0.3.13"},
         {"PackedNotHex", "zz=1\n", 200, {"started", "data(0)", "hit(1)"}, "0.0.0.0"},
         {"Empty", "", 200, {"started", "failed(0)", "hit(1)"}, QString()},
         {"NotFound", "gone", 404, {"started", "failed(1)", "hit(1)"}, QString()},
         {"ServerError", "5.0.9.9", 500, {"started", "failed(1)", "hit(1)"}, QString()},
+        // clang-format off
         {"Utf16WithBom", utf16le(QStringLiteral("5.0.2.14\t2026/03/01 10:00:00\r\n")), 200,
          {"started", "data(1)", "hit(1)"}, "5.0.2.14"},
         {"Garbage", std::string("\x01\xff\xfe\x00zz\x80\x81\t\x90", 10), 200, {"started", "data(0)", "hit(1)"},
+         // clang-format on
          "see above"},
     };
 }
@@ -83,7 +87,8 @@ TEST_P(PageAnswers, ReportInOrderStoreTheAnswerAndPostTheHit)
         }
         EXPECT_EQ(key.readString(QStringLiteral("LastWebVersion")), expected);
         double stored = 0;
-        ASSERT_TRUE(update::dateTimeValueFromBytes(key.readBinary(QStringLiteral("NetUpdate_LastCheck")).value_or(""), stored));
+        ASSERT_TRUE(
+            update::dateTimeValueFromBytes(key.readBinary(QStringLiteral("NetUpdate_LastCheck")).value_or(""), stored));
         const double now = update::dateTimeToValue(QDateTime::currentDateTime());
         EXPECT_LT(std::fabs(now - stored) * 86400.0, 60.0);
     }
@@ -110,10 +115,10 @@ TEST_F(UpdateFixture, RequestsCarryTheProtocolVersionsAndTheHitItsExactQueryStri
     EXPECT_EQ(hits[0].method, "POST");
     EXPECT_EQ(hits[0].version, "HTTP/1.1");
     EXPECT_TRUE(hits[0].body.empty());
-    const QString id = productKey().isValid()
-                           ? platform::RegistryKey::open(platform::RegRoot::CurrentUser, QStringLiteral("Software\\SoftQrx"))
-                                 .readString(QStringLiteral("ComputerID"))
-                           : QString();
+    const QString id = productKey().isValid() ? platform::RegistryKey::open(platform::RegRoot::CurrentUser,
+                                                                            QStringLiteral("Software\\SoftQrx"))
+                                                    .readString(QStringLiteral("ComputerID"))
+                                              : QString();
     ASSERT_EQ(id.size(), 38);
     EXPECT_EQ(id, id.toUpper());
     const QString crc = update::FileCRC32(QCoreApplication::applicationFilePath());
@@ -360,7 +365,8 @@ TEST_F(UpdateFixture, TheCommandLineCheckPrintsOneLineAndAnswersTheResult)
         child.setProcessEnvironment(env);
         child.start(zelstart, {QStringLiteral("--check-for-update"), QStringLiteral("--wait"), QStringLiteral("0")});
         ASSERT_TRUE(child.waitForFinished(30000));
-        const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList out =
+            QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         EXPECT_EQ(child.exitCode(), c.code) << c.page;
         ASSERT_EQ(out.size(), 1) << out.join("|").toStdString();
         EXPECT_TRUE(out[0].startsWith(QString::fromLatin1(c.line))) << out[0].toStdString();

@@ -100,9 +100,7 @@ protected:
     CheckRunTest()
     {
         server.route("/zel_updater/", answer(200, "thanks"));
-        hooks.report = [this](const CheckReport &r) {
-            handOver.synchronize([&] { reports.push_back(describe(r)); });
-        };
+        hooks.report = [this](const CheckReport &r) { handOver.synchronize([&] { reports.push_back(describe(r)); }); };
         hooks.pageUrl = [this] { return pageUrl; };
         hooks.store = [this](const std::string &page) {
             stored = page;

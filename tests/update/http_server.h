@@ -91,7 +91,10 @@ public:
 
     int port() const { return m_port; }
     /// "http://127.0.0.1:PORT", or "https://..." for an https server.
-    std::string base() const { return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port); }
+    std::string base() const
+    {
+        return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+    }
     /// The PEM file of an https server's certificate (empty for http).
     const std::string &certificateFile() const { return m_certificateFile; }
 

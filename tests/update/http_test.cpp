@@ -25,8 +25,7 @@ long long msSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-HttpRoute answer(int status, const std::string &reason, const std::string &body,
-                 std::vector<std::string> headers = {})
+HttpRoute answer(int status, const std::string &reason, const std::string &body, std::vector<std::string> headers = {})
 {
     HttpRoute r;
     r.status = status;
@@ -85,8 +84,8 @@ TEST(HttpClient, ErrorStatusesCompleteButAreNotOk)
     HttpTestServer server;
     server.route("/e500", answer(500, "Internal Server Error", "broken"));
     HttpClient http;
-    for (const auto &[path, status, reason] : {std::tuple{"/e500", 500, "Internal Server Error"},
-                                               std::tuple{"/missing", 404, "Not Found"}}) {
+    for (const auto &[path, status, reason] :
+         {std::tuple{"/e500", 500, "Internal Server Error"}, std::tuple{"/missing", 404, "Not Found"}}) {
         const HttpResponse r = http.Get(server.base() + path);
         EXPECT_TRUE(r.transferred) << path;
         EXPECT_FALSE(r.ok()) << path;

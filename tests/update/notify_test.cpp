@@ -18,8 +18,7 @@ using namespace zel::test;
 namespace {
 
 /// org.freedesktop.Notifications on a connection of its own.
-class FakeNotifications : public QObject
-{
+class FakeNotifications : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -91,8 +90,9 @@ TEST_F(NotifyFixture, BalloonsBecomeNotificationsAndTheirActionOpensThePopup)
     EXPECT_EQ(fake.shown[0].summary, QStringLiteral("Zel Software Updater"));
     EXPECT_EQ(fake.shown[0].body, QStringLiteral("Checking for a new Zel Ember Suite Starter version..."));
     EXPECT_EQ(fake.shown[0].timeout, 5000);
-    EXPECT_EQ(fake.shown[1].body,
-              QStringLiteral("No active connection found\r\nPlease, verify your internet connection or firewall settings"));
+    EXPECT_EQ(
+        fake.shown[1].body,
+        QStringLiteral("No active connection found\r\nPlease, verify your internet connection or firewall settings"));
     EXPECT_EQ(fake.shown[1].icon, QStringLiteral("dialog-warning"));
     EXPECT_TRUE(fake.shown[1].actions.contains(QStringLiteral("default")));
     // The user clicks the notification: the popup opens with the no-connection panel.

@@ -92,8 +92,9 @@ protected:
 
 TEST_F(PopupLabel, FontColoursAndBoldAreDrawn)
 {
-    const QImage image = show({R"(<A HREF="plain">Options</A><br><B><A HREF="bold">Options</A></B><br>)"
-                               R"(<FONT COLOR="ClRed">Retry Retry</FONT><br><FONT color="#0000FF">Retry Retry</FONT>)"});
+    const QImage image =
+        show({R"(<A HREF="plain">Options</A><br><B><A HREF="bold">Options</A></B><br>)"
+              R"(<FONT COLOR="ClRed">Retry Retry</FONT><br><FONT color="#0000FF">Retry Retry</FONT>)"});
     const QRect plain = label->anchorRect(QStringLiteral("plain"));
     const QRect bold = label->anchorRect(QStringLiteral("bold"));
     EXPECT_GT(bold.width(), plain.width());

@@ -13,8 +13,8 @@ using namespace zel::update;
 namespace {
 
 // Positions whose rows are given values; the others are filler rows.
-const std::set<int> kGivenRows = {0, 4, 6, 9, 10, 11, 12, 13, 14, 17, 19, 20, 21, 24, 25,
-                                  32, 33, 34, 35, 36, 37, 38, 39};
+const std::set<int> kGivenRows = {0,  4,  6,  9,  10, 11, 12, 13, 14, 17, 19, 20,
+                                  21, 24, 25, 32, 33, 34, 35, 36, 37, 38, 39};
 
 int positionOf(const TZelProduct *p)
 {
@@ -64,6 +64,7 @@ TEST_P(FindByExeName, FindsTheHighestMatchingRow)
     EXPECT_EQ(positionOf(FindProductByExeName(QString::fromUtf8(c.path))), expected) << c.path;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, FindByExeName,
     ::testing::Values(NameCase{"C:\\Program Files\\Zel\\tmk.exe", 14}, NameCase{"platterly.exe", 32},
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"D:reelshift.exe", 20}, NameCase{"probewise.exe", -1},
                       NameCase{"C:\\dir.with.dots\\spindle", 39}, NameCase{"", -2},
                       NameCase{"C:\\x\\", -2}, NameCase{"C:\\x\\.profile", -2}));
+// clang-format on
 
 struct DetectCase {
     const char *exe;
@@ -109,6 +111,7 @@ TEST_P(DetectProduct, MajorVersionPassThenNamePass)
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, DetectProduct,
+    // clang-format off
     ::testing::Values(
         DetectCase{"C:\\tmk.exe", 5u << 16 | 1, QStringLiteral("5.1.0.3"), 9, "5.1.0.3"},
         DetectCase{"C:\\tmk.exe", 4u << 16, QStringLiteral("4.0"), 4, "4.0"},
@@ -122,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"picsizer.exe", 1u << 16, QStringLiteral("1.4"), 18, "1.4"},
         DetectCase{"picsizer.exe", 3u << 16, QStringLiteral("3.0"), 22, ""},
         DetectCase{"Z:\\bin\\nothing.exe", 5u << 16, QStringLiteral("5.0"), -1, ""}));
+// clang-format on
 
 struct KeyCase {
     int position;
@@ -138,13 +142,12 @@ TEST_P(RegistryKey, BuildsTheVersionedKey)
     EXPECT_EQ(GetProductRegistryKey(&Products[c.position], c.parentOnly, c.withSubKey), QString::fromUtf8(c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RegistryKey,
-    ::testing::Values(KeyCase{33, false, false, "\\Software\\Zel\\Ember Suite\\5.0"},
-                      KeyCase{33, false, true, "\\Software\\Zel\\Ember Suite\\5.0\\Starter"},
-                      KeyCase{33, true, true, "\\Software\\Zel\\Ember Suite"},
-                      KeyCase{24, false, true, "\\Software\\Zel\\Clipkeep\\0.0"},
-                      KeyCase{21, false, false, "\\Software\\Zel\\Slidecraft 4\\4.0"}));
+INSTANTIATE_TEST_SUITE_P(Rows, RegistryKey,
+                         ::testing::Values(KeyCase{33, false, false, "\\Software\\Zel\\Ember Suite\\5.0"},
+                                           KeyCase{33, false, true, "\\Software\\Zel\\Ember Suite\\5.0\\Starter"},
+                                           KeyCase{33, true, true, "\\Software\\Zel\\Ember Suite"},
+                                           KeyCase{24, false, true, "\\Software\\Zel\\Clipkeep\\0.0"},
+                                           KeyCase{21, false, false, "\\Software\\Zel\\Slidecraft 4\\4.0"}));
 
 TEST(ProductUrls, HostComesFromTheEnvironmentOrThePrefix)
 {
@@ -204,7 +207,8 @@ TEST(ProductUrls, PagesBelowTheSiteBase)
     const QString base = siteBaseUrl();
     ASSERT_TRUE(base.startsWith(QStringLiteral("http://")));
     ASSERT_TRUE(base.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(GetProductWebPageURL(&Products[14]), base + QStringLiteral("products/Twinmark/twinmark.php?autoDetectLang=1"));
+    EXPECT_EQ(GetProductWebPageURL(&Products[14]),
+              base + QStringLiteral("products/Twinmark/twinmark.php?autoDetectLang=1"));
     EXPECT_EQ(GetProductUpdatePageURL(&Products[33]), base + QStringLiteral("update/discwright5.htm"));
     EXPECT_EQ(GetProductWebPageURL(nullptr), QString());
     EXPECT_EQ(GetProductRegistryKey(nullptr, false, false), QString());
@@ -240,8 +244,11 @@ TEST(CurrentProduct, RenamedExecutableIsDetectedAndCached)
         const char *name;
         int position;
         const char *fileVersion;
-    } cases[] = {{"zelstart", 33, "5.0.0.12"}, {"Savewell.bin", 36, "5.0.0.12"}, {"tmk.exe", 9, "5.0.0.12"},
-                 {"REELSHIFT", 20, ""}, {"clipkeep.exe", 24, ""}};
+    } cases[] = {{"zelstart", 33, "5.0.0.12"},
+                 {"Savewell.bin", 36, "5.0.0.12"},
+                 {"tmk.exe", 9, "5.0.0.12"},
+                 {"REELSHIFT", 20, ""},
+                 {"clipkeep.exe", 24, ""}};
     zel::test::TempPrefix prefix;
     const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     for (const auto &c : cases) {

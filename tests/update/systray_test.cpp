@@ -55,9 +55,9 @@ protected:
     /// A click through the X server, as a user's.
     static bool clickAt(const QPoint &p)
     {
-        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()),
-                                                             QString::number(p.y()), QStringLiteral("click"),
-                                                             QStringLiteral("1")})
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                                  QStringLiteral("click"), QStringLiteral("1")})
                == 0;
     }
     bool popupShown()

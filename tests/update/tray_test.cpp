@@ -61,13 +61,15 @@ protected:
     QStringList opened(const QString &log)
     {
         QStringList out;
-        (void)QTest::qWaitFor([&] {
-            QFile f(log);
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            out = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            return !out.isEmpty();
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&] {
+                QFile f(log);
+                if (!f.open(QIODevice::ReadOnly))
+                    return false;
+                out = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                return !out.isEmpty();
+            },
+            5000);
         return out;
     }
     int W() const { return tray->MainFrame->Width(); }
@@ -181,9 +183,11 @@ TEST_F(TrayFixture, ANewerVersionOpensTheResultPanelAndRaisesOnShouldUpdate)
     EXPECT_TRUE(tray->MainFrame->widget()->isVisible());
     EXPECT_EQ(tray->FrameOpacity, 255);
     const QStringList expected = {
-        QStringLiteral(R"(</A><FONT color="Clblack" face="Arial" size="10"><B>Zel Software Updater</B></FONT><IND x="%1"><A HREF="CLOSEMAIN"><IMG src="idx:2" align="right"></A><HR><br>)")
+        QStringLiteral(
+            R"(</A><FONT color="Clblack" face="Arial" size="10"><B>Zel Software Updater</B></FONT><IND x="%1"><A HREF="CLOSEMAIN"><IMG src="idx:2" align="right"></A><HR><br>)")
             .arg(before - 31),
-        QStringLiteral(R"(<IND x="5"><FONT COLOR="ClBlack">Zel Ember Suite Starter : A new version (5.0.2.14) is available</FONT><br>)"),
+        QStringLiteral(
+            R"(<IND x="5"><FONT COLOR="ClBlack">Zel Ember Suite Starter : A new version (5.0.2.14) is available</FONT><br>)"),
         QStringLiteral(R"(<BR><A HREF="DOWNLOAD"><IMG src="idx:3" align="middle"><IND x="22">Download...</A><br>)"),
         QStringLiteral(R"(<br><br><IND x="5"><A HREF="SHOWOPTIONS">Options</A>)"),
     };
@@ -203,10 +207,14 @@ TEST_F(TrayFixture, PanelsForEachStateAndTheScheduleKeepsTheResultWidth)
     const int first = W();
     tray->ShowPanel(true);
     const int w0 = W();
-    EXPECT_EQ(lines(), (QStringList{
-                           QStringLiteral(R"(<IND x="5"><FONT COLOR="ClBlack">Please, verify your internet connection or firewall settings<IMG src="idx:5" align="right"><br>)"),
-                           QStringLiteral(R"(<br><IND x="5"><A HREF="SHOWOPTIONS">Options</A><IND x="%1"><A HREF="RETRY">Retry</A>)").arg(first - 60),
-                       }));
+    EXPECT_EQ(
+        lines(),
+        (QStringList{
+            QStringLiteral(
+                R"(<IND x="5"><FONT COLOR="ClBlack">Please, verify your internet connection or firewall settings<IMG src="idx:5" align="right"><br>)"),
+            QStringLiteral(R"(<br><IND x="5"><A HREF="SHOWOPTIONS">Options</A><IND x="%1"><A HREF="RETRY">Retry</A>)")
+                .arg(first - 60),
+        }));
     EXPECT_EQ(tray->MainFrameLabel->anchors(), (QStringList{"SHOWOPTIONS", "RETRY"}));
 
     check("5.0.0.12\n");
@@ -214,22 +222,35 @@ TEST_F(TrayFixture, PanelsForEachStateAndTheScheduleKeepsTheResultWidth)
     productKey().writeDWord(QStringLiteral("Gen_PollPeriodDays"), 3);
     const int made = W();
     tray->ShowPanel(false);
-    EXPECT_EQ(lines(), (QStringList{
-                           QStringLiteral(R"(</A><FONT color="Clblack" face="Arial" size="10"><B>Zel Software Updater</B></FONT><IND x="%1"><A HREF="CLOSEMAIN"><IMG src="idx:2" align="right"></A><HR><br>)").arg(made - 31),
-                           QStringLiteral(R"(<IMG src="idx:4" align="middle"><IND x="22"><FONT color="Clblack">Zel Ember Suite Starter : You have the last version (5.0.0.12)</FONT><br>)"),
-                           QStringLiteral(R"(<br><IND x="5"><A HREF="GOTOZELSITE">)") + QString::fromLatin1(host) + QStringLiteral("</A>"),
-                           QStringLiteral(R"(<br><br><IND x="5"><A HREF="SHOWOPTIONS">Options</A>)"),
-                       }));
+    EXPECT_EQ(
+        lines(),
+        (QStringList{
+            QStringLiteral(
+                R"(</A><FONT color="Clblack" face="Arial" size="10"><B>Zel Software Updater</B></FONT><IND x="%1"><A HREF="CLOSEMAIN"><IMG src="idx:2" align="right"></A><HR><br>)")
+                .arg(made - 31),
+            QStringLiteral(
+                R"(<IMG src="idx:4" align="middle"><IND x="22"><FONT color="Clblack">Zel Ember Suite Starter : You have the last version (5.0.0.12)</FONT><br>)"),
+            QStringLiteral(R"(<br><IND x="5"><A HREF="GOTOZELSITE">)") + QString::fromLatin1(host)
+                + QStringLiteral("</A>"),
+            QStringLiteral(R"(<br><br><IND x="5"><A HREF="SHOWOPTIONS">Options</A>)"),
+        }));
     const int resultWidth = W();
     EXPECT_NE(resultWidth, w0);
     click(QStringLiteral("SHOWOPTIONS"));
     EXPECT_EQ(W(), resultWidth);
-    EXPECT_EQ(lines(), (QStringList{
-                           QStringLiteral(R"(<IND x="4"><FONT color="Clblack" face="Arial" size="10"><B>Choose your update period:</B></FONT><IND x="%1"><A HREF="CLOSEOPTIONS"><IMG src="idx:2" align="right"></A><HR><br>)").arg(resultWidth - 31),
-                           QStringLiteral(R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="EACHUSE"><IMG src="idx:0" align="middle"></A>On every use<br>)"),
-                           QStringLiteral(R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAWEEK"><IMG src="idx:1" align="middle"></A>Once a week<br>)"),
-                           QStringLiteral(R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAMONTH"><IMG src="idx:0" align="middle"></A>Once a month<BR><BR><BR>)"),
-                       }));
+    EXPECT_EQ(
+        lines(),
+        (QStringList{
+            QStringLiteral(
+                R"(<IND x="4"><FONT color="Clblack" face="Arial" size="10"><B>Choose your update period:</B></FONT><IND x="%1"><A HREF="CLOSEOPTIONS"><IMG src="idx:2" align="right"></A><HR><br>)")
+                .arg(resultWidth - 31),
+            QStringLiteral(
+                R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="EACHUSE"><IMG src="idx:0" align="middle"></A>On every use<br>)"),
+            QStringLiteral(
+                R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAWEEK"><IMG src="idx:1" align="middle"></A>Once a week<br>)"),
+            QStringLiteral(
+                R"(<IND x="10"><FONT COLOR="ClBlack"><A HREF="ONCEAMONTH"><IMG src="idx:0" align="middle"></A>Once a month<BR><BR><BR>)"),
+        }));
 }
 
 TEST_F(TrayFixture, ScheduleAnchorsStoreTheChoiceAndTickIt)

@@ -34,9 +34,19 @@ TEST(UpdatePage, TheFirstNonBlankLineGivesTheVersion)
 TEST(UpdatePage, LinesFollowTheByteOrderMark)
 {
     EXPECT_EQ(updatePageLines("a\r\nb\nc\rd\r\n"), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(updatePageLines("\xEF\xBB\xBF" "5.0\xC3\xA9\n"), QStringList{QStringLiteral("5.0\u00e9")});
-    EXPECT_EQ(updatePageLines(QByteArray("\xFF\xFE" "5\0.\0" "1\0", 8)), QStringList{"5.1"});
-    EXPECT_EQ(updatePageLines(QByteArray("\xFE\xFF\0" "5\0.\0" "2", 8)), QStringList{"5.2"});
+    EXPECT_EQ(updatePageLines("\xEF\xBB\xBF"
+                              "5.0\xC3\xA9\n"),
+              QStringList{QStringLiteral("5.0\u00e9")});
+    EXPECT_EQ(updatePageLines(QByteArray("\xFF\xFE"
+                                         "5\0.\0"
+                                         "1\0",
+                                         8)),
+              QStringList{"5.1"});
+    EXPECT_EQ(updatePageLines(QByteArray("\xFE\xFF\0"
+                                         "5\0.\0"
+                                         "2",
+                                         8)),
+              QStringList{"5.2"});
     EXPECT_TRUE(updatePageLines("").isEmpty());
 }
 
@@ -45,6 +55,7 @@ TEST(CompareVersions, NumbersCompareOneByOne)
     const struct {
         const char *a, *b;
         int sign;
+        // clang-format off
     } table[] = {
         {"5.0", "5.0.0.0", 0},       {"5.0", "5.0.0.1", -1},       {"5.10", "5.9", 1},
         {"5.0.2.13", "5.0.2.13", 0}, {"5.0.2.13", "5.0.2.14", -1}, {"5.0.2.13", "", 1},
@@ -52,6 +63,7 @@ TEST(CompareVersions, NumbersCompareOneByOne)
         {"99999999999.1", "0.1", 0}, {"2147483647", "0", 1},       {"", "", 0},
         {"5\t1", "0", 0},            {"1..2", "1.2", 0},
     };
+    // clang-format on
     for (const auto &c : table) {
         const int r = CompareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b));
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;

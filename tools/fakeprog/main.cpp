@@ -22,8 +22,8 @@ int main(int argc, char **argv)
 
     QFile log(self + QStringLiteral(".log"));
     if (log.open(QIODevice::Append | QIODevice::Text)) {
-        QByteArray text = "start\npid=" + QByteArray::number(QCoreApplication::applicationPid()) + "\ncwd=" +
-                          QDir::currentPath().toUtf8() + "\n";
+        QByteArray text = "start\npid=" + QByteArray::number(QCoreApplication::applicationPid())
+                          + "\ncwd=" + QDir::currentPath().toUtf8() + "\n";
         for (int i = 1; i < argc; ++i)
             text += QByteArray("arg=") + argv[i] + "\n";
         text += "end\n";

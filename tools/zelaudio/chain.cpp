@@ -60,8 +60,8 @@ bool settingLine(const TAudioFilterBase *filter, const QString &key, const QStri
     const QString cls = ShortClassName(filter);
     const TPropInfo p = GetPropInfo(filter, key);
     if (!p.isValid()) {
-        error = "filter " + text(cls) + " has no setting '" + text(key) + "' (settings: " +
-                text(settingNames(filter)) + ")";
+        error = "filter " + text(cls) + " has no setting '" + text(key) + "' (settings: " + text(settingNames(filter))
+                + ")";
         return false;
     }
     QString v = value;
@@ -117,8 +117,8 @@ bool TChain::Build(const TAudioIO &input, const std::vector<TFilterChoice> &choi
     for (const TFilterChoice &choice : choices) {
         const QString cls = resolveFilter(choice.name);
         if (cls.isEmpty()) {
-            error = "unknown filter '" + text(choice.name) + "' (filters: " +
-                    text(AudioFilterFactory->ClassNames().join(QStringLiteral(", "))) + ")";
+            error = "unknown filter '" + text(choice.name)
+                    + "' (filters: " + text(AudioFilterFactory->ClassNames().join(QStringLiteral(", "))) + ")";
             return false;
         }
         auto stage = std::make_unique<TAudioProcessor>();
@@ -136,9 +136,9 @@ bool TChain::Build(const TAudioIO &input, const std::vector<TFilterChoice> &choi
         stage->Audio_In()->set_sample_count(0);
         stage->Audio_In()->set_own_buffer(true);
         if (!stage->Init()) {
-            error = "filter " + text(cls) + " cannot process " +
-                    text(QString::fromLatin1(QMetaEnum::fromType<AUDIO_DATA_FORMAT>().valueToKey(shape->format()))) +
-                    " with " + std::to_string(shape->ChannelCount()) + " channels";
+            error = "filter " + text(cls) + " cannot process "
+                    + text(QString::fromLatin1(QMetaEnum::fromType<AUDIO_DATA_FORMAT>().valueToKey(shape->format())))
+                    + " with " + std::to_string(shape->ChannelCount()) + " channels";
             return false;
         }
         filter->SetByPass(false);

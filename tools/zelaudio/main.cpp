@@ -51,11 +51,7 @@ AUDIO_DATA_FORMAT formatOf(ESampleType t)
 class TProgress
 {
 public:
-    TProgress(bool enabled, std::uint64_t total)
-        : m_enabled(enabled && ::isatty(STDERR_FILENO))
-        , m_total(total)
-    {
-    }
+    TProgress(bool enabled, std::uint64_t total) : m_enabled(enabled && ::isatty(STDERR_FILENO)), m_total(total) {}
     void Show(std::uint64_t done, bool last = false)
     {
         if (!m_enabled)
@@ -146,8 +142,8 @@ int main(int argc, char **argv)
     if (!outType || out.planar())
         return fail("the last filter's output cannot be written as WAV");
     TWavWriter writer;
-    if (!writer.Open(files[1], *outType, out.ChannelCount(), static_cast<std::uint32_t>(out.sample_rate()),
-                     out.mask(), error))
+    if (!writer.Open(files[1], *outType, out.ChannelCount(), static_cast<std::uint32_t>(out.sample_rate()), out.mask(),
+                     error))
         return fail(error);
     chain.SetSink([&](const std::uint8_t *frames, int count) { return writer.Write(frames, count, error); });
 

@@ -119,7 +119,8 @@ int stats(const QStringList &files)
         l->in_code()->Load(ini, false);
         l->in_comps()->Load(ini, false);
         std::map<TStored_string_status, int> counts;
-        for (TStored_Strings *list : {static_cast<TStored_Strings *>(l->in_code()), static_cast<TStored_Strings *>(l->in_comps())})
+        for (TStored_Strings *list :
+             {static_cast<TStored_Strings *>(l->in_code()), static_cast<TStored_Strings *>(l->in_comps())})
             for (int i = 0; i < list->Count(); ++i)
                 ++counts[list->Items(i)->status()];
         std::printf("%s: %d up to date, %d new, %d out of date, %d unverified, %d invalid\n", qPrintable(path),

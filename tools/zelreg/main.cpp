@@ -256,7 +256,7 @@ int import(Registry &registry, QStringList args)
         return usage();
     QFile file;
     const bool opened = args[0] == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                        : (file.setFileName(args[0]), file.open(QIODevice::ReadOnly));
+                                                      : (file.setFileName(args[0]), file.open(QIODevice::ReadOnly));
     if (!opened) {
         print(stderr, QStringLiteral("zelreg: cannot read %1: %2").arg(args[0], file.errorString()));
         return kFailed;
@@ -274,8 +274,8 @@ int import(Registry &registry, QStringList args)
         print(stderr, QStringLiteral("zelreg: %1: %2").arg(args[0], report.stopped));
     if (!ok) {
         print(stderr, QStringLiteral("zelreg: %1: nothing was imported%2")
-                          .arg(args[0], report.complete() ? QStringLiteral(" (--skip-bad-lines imports the rest)")
-                                                          : QString()));
+                          .arg(args[0],
+                               report.complete() ? QStringLiteral(" (--skip-bad-lines imports the rest)") : QString()));
         return kFailed;
     }
     return kOk;
@@ -297,7 +297,8 @@ int exportTree(Registry &registry, QStringList args)
         if (!out.open(stdout, QIODevice::WriteOnly)
             || !exportRegTree(registry, key->root, key->path, out, format, systemAnsiCodePage(), &why, &missing)
             || !out.flush()) {
-            print(stderr, QStringLiteral("zelreg: cannot export %1: %2").arg(args[0], why.isEmpty() ? out.errorString() : why));
+            print(stderr,
+                  QStringLiteral("zelreg: cannot export %1: %2").arg(args[0], why.isEmpty() ? out.errorString() : why));
             return kFailed;
         }
         return kOk;
@@ -311,9 +312,9 @@ int exportTree(Registry &registry, QStringList args)
     }
     if (!exportRegTree(registry, key->root, key->path, out, format, systemAnsiCodePage(), &why, &missing)) {
         out.cancelWriting();
-        print(stderr, missing ? QStringLiteral("zelreg: key not found: %1").arg(args[0])
-                              : QStringLiteral("zelreg: cannot export %1: %2 (%3 is unchanged)")
-                                    .arg(args[0], why, args[1]));
+        print(stderr,
+              missing ? QStringLiteral("zelreg: key not found: %1").arg(args[0])
+                      : QStringLiteral("zelreg: cannot export %1: %2 (%3 is unchanged)").arg(args[0], why, args[1]));
         return kFailed;
     }
     if (!out.commit()) {
