@@ -70,6 +70,12 @@ const DockRow kDockItems[] = {
     {"dock_extras", "Extras", ""},
 };
 
+// The names a screen reader reads for the window's parts that show no text
+// of their own; they follow the language like every text shown from code.
+const char *const kTitleBarName = "Title bar";
+const char *const kBottomBarName = "Bottom bar";
+const char *const kDockName = "Categories";
+
 Qt::MouseButton qtButton(TMouseButton button)
 {
     return button == mbRight ? Qt::RightButton : button == mbMiddle ? Qt::MiddleButton : Qt::LeftButton;
@@ -178,7 +184,6 @@ void TForm_Main::createComponents()
     Pnl_TOP->SetBounds(0, 0, 631, 49);
     Pnl_TOP->SetFill(barFill(PanelCorners::Top));
     Pnl_TOP->SetOnMouseDown(moveHandler);
-    Pnl_TOP->widget()->setAccessibleName(QStringLiteral("Title bar"));
 
     AdvReflectionImage17 = new TPictureButton(this);
     AdvReflectionImage17->SetName(QStringLiteral("AdvReflectionImage17"));
@@ -207,10 +212,10 @@ void TForm_Main::createComponents()
     AdvSmoothPanel1->SetBounds(0, 529, 631, 31);
     AdvSmoothPanel1->SetFill(barFill(PanelCorners::Bottom));
     AdvSmoothPanel1->SetOnMouseDown(moveHandler);
-    AdvSmoothPanel1->widget()->setAccessibleName(QStringLiteral("Bottom bar"));
 
     createWebSiteSpot();
     createDock();
+    nameAccessibleParts();
 
     HTMLHint1 = new THtmlHint(this);
     HTMLHint1->SetName(QStringLiteral("HTMLHint1"));
@@ -251,6 +256,8 @@ void TForm_Main::createComponents()
     for (const DockRow &row : kDockItems)
         dockTexts << QString::fromUtf8(row.caption) << QString::fromUtf8(row.hint);
     dockTexts.removeAll(QString());
+    for (const char *name : {kTitleBarName, kBottomBarName, kDockName})
+        dockTexts << QString::fromUtf8(name);
     defineLocaliser1(Localiser1, dockTexts);
     Localiser1->OnLocaleFileChanged = [this](localisation::TLocaliser *, localisation::TLocale_file *) {
         Localiser1LocaleFileChanged();
@@ -268,9 +275,20 @@ void TForm_Main::Localiser1LocaleFileChanged()
         items[i].Hint = localisation::in_code_lookup(QString::fromUtf8(kDockItems[i].hint));
     }
     IL_Main->Invalidate();
+    nameAccessibleParts();
     WebSiteSpot->SetHint(Img_Background->Hint());
     if (StarterGroups)
         StarterGroups->UpdateTranslation();
+}
+
+void TForm_Main::nameAccessibleParts()
+{
+    const auto name = [](TControl *c, const char *text) {
+        c->widget()->setAccessibleName(localisation::in_code_lookup(QString::fromUtf8(text)));
+    };
+    name(Pnl_TOP, kTitleBarName);
+    name(AdvSmoothPanel1, kBottomBarName);
+    name(IL_Main, kDockName);
 }
 
 void TForm_Main::createWebSiteSpot()

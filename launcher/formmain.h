@@ -106,6 +106,7 @@ private:
     void createComponents();
     void createWebSiteSpot();
     void createDock();
+    void nameAccessibleParts();
     void loadPictureLists();
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool isBare(const QObject *watched) const;

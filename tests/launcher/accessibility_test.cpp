@@ -14,6 +14,7 @@
 #include "launcher/formmain.h"
 #include "launcher/launcher_fixture.h"
 #include "launcher/starteritem.h"
+#include "localisation/localiser.h"
 #include "support/scoped_env.h"
 
 #include <QAccessible>
@@ -286,6 +287,30 @@ TEST_F(AccessibilityTest, TheBalloonIsAToolTipThatSaysWhatTheTileDoes)
     EXPECT_EQ(balloon->role(), QAccessible::ToolTip);
     EXPECT_EQ(balloon->text(QAccessible::Name), QStringLiteral("Schedule a backup :"));
     EXPECT_EQ(balloon->text(QAccessible::Description), QStringLiteral("Schedule a backup to keep important data"));
+}
+
+TEST_F(AccessibilityTest, TheNamesOfThePartsFollowTheLanguage)
+{
+    // The parts without a text of their own are named from code; a screen
+    // reader reads them in the language the window shows, and back again.
+    const std::vector<std::pair<QAccessible::Role, QStringList>> parts = {
+        {QAccessible::Client, {"Title bar", "Barre de titre"}},
+        {QAccessible::Client, {"Bottom bar", "Barre du bas"}},
+        {QAccessible::PageTabList, {"Categories", "Catégories"}},
+    };
+    form->Localiser1->activateNow();
+    for (const char *language : {"STARTER_France.ini", "", "starter_france.ini"}) {
+        SCOPED_TRACE(language);
+        if (*language)
+            ASSERT_TRUE(form->Localiser1->locale_files()->Select(QString::fromLatin1(language)));
+        else
+            form->Localiser1->locale_files()->set_selected(nullptr);
+        const int shown = *language ? 1 : 0;
+        for (const auto &[role, names] : parts) {
+            EXPECT_NE(find(root, role, names[shown]), nullptr) << names[shown].toStdString();
+            EXPECT_EQ(find(root, role, names[1 - shown]), nullptr) << names[1 - shown].toStdString();
+        }
+    }
 }
 
 struct ArrowCase {
