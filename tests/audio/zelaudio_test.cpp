@@ -1,6 +1,7 @@
 // build/bin/zelaudio as its user runs it: on WAV files made by sox, with the
 // result compared to sox's own remix and vol of the same input, and on
-// broken files, which must give an error and no output file.
+// broken files, which must give an error and no output file; and with its
+// messages on a terminal, where it shows its progress.
 
 #include "audio/wav.h"
 
@@ -12,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -51,6 +54,42 @@ Result run(const std::vector<std::string> &args, const fs::path &log)
     posix_spawn_file_actions_destroy(&actions);
     std::ifstream in(log);
     r.output.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+}
+
+// Runs a program with both its output streams on a new terminal, and gives
+// back what the terminal showed.
+Result runOnTerminal(const std::vector<std::string> &args)
+{
+    Result r;
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return r;
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, 1);
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addclose(&actions, master);
+    posix_spawn_file_actions_addclose(&actions, slave);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    // The terminal reads as ended (EIO) once the program has closed its side.
+    char buffer[4096];
+    for (ssize_t n; started && (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        r.output.append(buffer, static_cast<std::size_t>(n));
+    ::close(master);
+    if (started) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
     return r;
 }
 
@@ -258,6 +297,29 @@ TEST_F(ZelAudio, BadFilesAndArgumentsGiveAnErrorAndNoOutput)
         const std::string name = e.path().filename().string();
         EXPECT_TRUE(name == "good.wav" || name == "bad.wav" || name.ends_with(".log")) << name;
     }
+}
+
+TEST_F(ZelAudio, ShowsItsProgressOnlyOnATerminalAndNotWhenQuiet)
+{
+    const std::string in = makeInput("st.wav", 2, {"-b", "16"});
+    const std::string frames = std::to_string(readWav(in).format.frames);
+    ASSERT_EQ(frames, "24000");
+    const std::string last = "100% (" + frames + " of " + frames + " frames)";
+
+    const Result shown = runOnTerminal({m_tool, "--filter", "Gain:gain=-3", in, path("a.wav")});
+    ASSERT_EQ(shown.code, 0) << shown.output;
+    // Each line is redrawn over the last one, and the last is ended.
+    EXPECT_TRUE(shown.output.starts_with("\rzelaudio: ")) << shown.output;
+    EXPECT_TRUE(shown.output.ends_with("\rzelaudio: " + last + "\r\n")) << shown.output;
+    EXPECT_EQ(shown.output.find('\n'), shown.output.size() - 1) << shown.output;
+
+    const Result quiet = runOnTerminal({m_tool, "--quiet", "--filter", "Gain:gain=-3", in, path("b.wav")});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.output, "");
+    const Result piped = zelaudio({"--filter", "Gain:gain=-3", in, path("c.wav")});
+    EXPECT_EQ(piped.code, 0);
+    EXPECT_EQ(piped.output, "");
+    EXPECT_EQ(readWav(path("a.wav")).samples, readWav(path("c.wav")).samples);
 }
 
 } // namespace
