@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 
 using namespace zel::localisation;
 using namespace zel::framework;
@@ -362,6 +363,59 @@ TEST_F(LocaliserTest, OriginalFileRoundTrip)
     ini.WriteInteger("Original", "revision", 2);
     ASSERT_TRUE(reader.load_original(ini));
     EXPECT_EQ(special_path(reader.folder_origin(), "Lang"), QString()); // unknown origin: no path
+}
+
+TEST_F(LocaliserTest, OriginalFilesBesideTheExecutable)
+{
+    // The search looks beside the running program: this test runs again as
+    // a copy of this program in a folder of its own, where it makes the files.
+    if (qEnvironmentVariableIsEmpty("ZEL_TEST_ORIGINALS_COPY")) {
+        const QString copy = prefix.scratch("prog/test_localisation");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(QFile::symLinkTarget("/proc/self/exe"), copy));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZEL_TEST_ORIGINALS_COPY", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(copy, {"--gtest_filter=LocaliserTest.OriginalFilesBesideTheExecutable"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    const QString exeFolder = special_path(SP_EXELOCATION, QString());
+    ASSERT_FALSE(exeFolder.isEmpty());
+    TStrings names;
+    loc->GetAllOriginalFiles(&names);
+    EXPECT_EQ(names.Count(), 0);
+    EXPECT_FALSE(loc->parse_original());
+
+    // One original file without a revision (never read by the search), one
+    // with; a folder and a language file that only look alike.
+    ASSERT_FALSE(loc->save_original(exeFolder + "AAA_original.ini").isEmpty());
+    TIniFile noRevision(platform::hostPath(exeFolder + "AAA_original.ini"));
+    noRevision.DeleteKey("Original", "revision");
+    ASSERT_TRUE(noRevision.UpdateFile());
+    ASSERT_EQ(loc->save_original(exeFolder + "STARTER_original.ini"), exeFolder + "STARTER_original.ini");
+    ASSERT_TRUE(QDir().mkpath(platform::hostPath(exeFolder + "DIR_original.ini")));
+    writeBytes(exeFolder + "STARTER_original.ini.bak", "x");
+
+    names.Add("left over");
+    loc->GetAllOriginalFiles(&names);
+    QStringList listed;
+    for (int i = 0; i < names.Count(); ++i)
+        listed << names.Strings(i);
+    listed.sort();
+    EXPECT_EQ(listed.join(' '), QString("AAA_original.ini STARTER_original.ini"));
+
+    TLocaliser reader(nullptr);
+    ASSERT_TRUE(reader.parse_original());
+    EXPECT_EQ(reader.original_file_name(), exeFolder + "STARTER_original.ini");
+    EXPECT_EQ(reader.revision(), 6);
+    EXPECT_EQ(reader.in_code()->Count(), 2);
+    EXPECT_EQ(reader.in_comps()->Items(0)->original(), QString("Data"));
 }
 
 TEST_F(LocaliserTest, AnUnwritableFolderIsReportedAsFailure)
