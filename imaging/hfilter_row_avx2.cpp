@@ -38,29 +38,32 @@ inline void storeEight(std::uint8_t* dst, __m256i sums, __m256i round, __m128i s
 }
 
 // Padded filters of N taps (a multiple of 8; 0: f.paddedTaps, read at run
-// time), eight pixels per step from pixel x on; answers where it stopped. A
-// fixed N lets the compiler keep the four sums in registers.
+// time), eight pixels per step from pixel x on; answers where it stopped. The
+// four sums are separate values, not an array, so that they stay in
+// registers instead of going through the stack; a fixed N unrolls the taps.
 template <int N>
 int manyTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f, int x, __m256i round,
              __m128i shift)
 {
     const int n = N ? N : f.paddedTaps;
+    // Pixel x + j in the low lane, x + 4 + j in the high one.
+    auto pixels = [&](int j) {
+        const std::int16_t* sLo = src + f.start[x + j];
+        const std::int16_t* sHi = src + f.start[x + 4 + j];
+        const std::int16_t* wLo = f.paddedWeights + static_cast<std::ptrdiff_t>(x + j) * n;
+        const std::int16_t* wHi = f.paddedWeights + static_cast<std::ptrdiff_t>(x + 4 + j) * n;
+        __m256i acc = _mm256_madd_epi16(load2(sHi, sLo), load2(wHi, wLo));
+        for (int k = 8; k < n; k += 8)
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(load2(sHi + k, sLo + k), load2(wHi + k, wLo + k)));
+        return acc;
+    };
     for (; x + 8 <= dstWidth; x += 8) {
-        __m256i sums[4];
-        for (int j = 0; j < 4; ++j) {
-            const std::int16_t* sLo = src + f.start[x + j];
-            const std::int16_t* sHi = src + f.start[x + 4 + j];
-            const std::int16_t* wLo = f.paddedWeights + static_cast<std::ptrdiff_t>(x + j) * n;
-            const std::int16_t* wHi = f.paddedWeights + static_cast<std::ptrdiff_t>(x + 4 + j) * n;
-            __m256i acc = _mm256_setzero_si256();
-            for (int k = 0; k < n; k += 8)
-                acc = _mm256_add_epi32(acc, _mm256_madd_epi16(load2(sHi + k, sLo + k), load2(wHi + k, wLo + k)));
-            sums[j] = acc;
-        }
-        const __m256i ab =
-            _mm256_add_epi32(_mm256_unpacklo_epi32(sums[0], sums[1]), _mm256_unpackhi_epi32(sums[0], sums[1]));
-        const __m256i cd =
-            _mm256_add_epi32(_mm256_unpacklo_epi32(sums[2], sums[3]), _mm256_unpackhi_epi32(sums[2], sums[3]));
+        const __m256i s0 = pixels(0);
+        const __m256i s1 = pixels(1);
+        const __m256i s2 = pixels(2);
+        const __m256i s3 = pixels(3);
+        const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(s0, s1), _mm256_unpackhi_epi32(s0, s1));
+        const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(s2, s3), _mm256_unpackhi_epi32(s2, s3));
         const __m256i total = _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
         storeEight(dst + x, total, round, shift);
     }
