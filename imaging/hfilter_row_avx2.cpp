@@ -37,6 +37,15 @@ inline void storeEight(std::uint8_t* dst, __m256i sums, __m256i round, __m128i s
     std::memcpy(dst + 4, &hi, 4);
 }
 
+// Sums of four pixels' partial sums (one register each, in the same lanes)
+// into one register holding the four pixels in order, in each lane.
+inline __m256i addAcross(__m256i s0, __m256i s1, __m256i s2, __m256i s3)
+{
+    const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(s0, s1), _mm256_unpackhi_epi32(s0, s1));
+    const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(s2, s3), _mm256_unpackhi_epi32(s2, s3));
+    return _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+}
+
 // Padded filters of N taps (a multiple of 8; 0: f.paddedTaps, read at run
 // time), eight pixels per step from pixel x on; answers where it stopped. The
 // four sums are separate values, not an array, so that they stay in
@@ -62,10 +71,41 @@ int manyTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THF
         const __m256i s1 = pixels(1);
         const __m256i s2 = pixels(2);
         const __m256i s3 = pixels(3);
-        const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(s0, s1), _mm256_unpackhi_epi32(s0, s1));
-        const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(s2, s3), _mm256_unpackhi_epi32(s2, s3));
-        const __m256i total = _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
-        storeEight(dst + x, total, round, shift);
+        storeEight(dst + x, addAcross(s0, s1, s2, s3), round, shift);
+    }
+    return x;
+}
+
+// Sixteen pixels per step from the grouped weights (N as for manyTaps), from
+// pixel 0 on; answers where it stopped. Register j holds pixel x + j in its
+// low lane and x + 8 + j in its high one, so the two sums of pixels
+// x .. x + 3 | x + 8 .. x + 11 and x + 4 .. x + 7 | x + 12 .. x + 15 pack
+// into the sixteen words in order; one weight load serves both pixels.
+template <int N>
+int groupedTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f, __m256i round,
+                __m128i shift)
+{
+    const int n = N ? N : f.paddedTaps;
+    int x = 0;
+    for (; x + 16 <= dstWidth; x += 16) {
+        const std::int16_t* w = f.groupedWeights + static_cast<std::ptrdiff_t>(x) * n;
+        auto pixels = [&](int j) {
+            const std::int16_t* sLo = src + f.start[x + j];
+            const std::int16_t* sHi = src + f.start[x + 8 + j];
+            const std::int16_t* wj = w + 2 * j * n;
+            auto weights = [&](int k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wj + 2 * k)); };
+            __m256i acc = _mm256_madd_epi16(load2(sHi, sLo), weights(0));
+            for (int k = 8; k < n; k += 8)
+                acc = _mm256_add_epi32(acc, _mm256_madd_epi16(load2(sHi + k, sLo + k), weights(k)));
+            return acc;
+        };
+        const __m256i t0 = addAcross(pixels(0), pixels(1), pixels(2), pixels(3));
+        const __m256i t1 = addAcross(pixels(4), pixels(5), pixels(6), pixels(7));
+        const __m256i words = _mm256_packs_epi32(_mm256_sra_epi32(_mm256_add_epi32(t0, round), shift),
+                                                 _mm256_sra_epi32(_mm256_add_epi32(t1, round), shift));
+        // Bytes 0-7 of the low lane and 8-15 of the high one, side by side.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
     }
     return x;
 }
@@ -95,6 +135,15 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, 
             const __m256i a = _mm256_madd_epi16(pair(0), load2(w + 16, w));
             const __m256i b = _mm256_madd_epi16(pair(2), load2(w + 24, w + 8));
             storeEight(dst + x, _mm256_hadd_epi32(a, b), round, shift);
+        }
+    }
+    if (f.groupedWeights) {
+        switch (n) {
+        case 8: x = groupedTaps<8>(src, dst, dstWidth, f, round, shift); break;
+        case 16: x = groupedTaps<16>(src, dst, dstWidth, f, round, shift); break;
+        case 24: x = groupedTaps<24>(src, dst, dstWidth, f, round, shift); break;
+        case 32: x = groupedTaps<32>(src, dst, dstWidth, f, round, shift); break;
+        default: x = groupedTaps<0>(src, dst, dstWidth, f, round, shift); break;
         }
     }
     switch (n) {

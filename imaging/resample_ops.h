@@ -52,6 +52,10 @@ struct THFilterDesc {
     const std::int16_t* paddedWeights = nullptr;
     int paddedTaps = 0;
     int shift = 8;
+    /// Optional second copy of the padded weights of 8 or more taps, laid
+    /// out for the AVX2 kernel's sixteen pixels per step (see
+    /// GroupPaddedWeights); used only together with `paddedWeights`.
+    const std::int16_t* groupedWeights = nullptr;
 };
 
 /// Vertical pass: count samples of 8-bit source lines into 16-bit samples.

@@ -74,6 +74,7 @@ struct TPictureResizer::Plane {
     AxisFilter vertical, horizontal;
     std::vector<std::int16_t> padded; // horizontal weights for HFilterRow1
     int paddedTaps;
+    std::vector<std::int16_t> grouped; // the same, for its sixteen-pixel steps
     std::vector<std::int32_t> mapX, mapY;
 };
 
@@ -109,7 +110,7 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
         // clang-format off
         Plane p{index, channels, xs, ys, ceilShift(srcWidth, xs), ceilShift(srcHeight, ys),
                 ceilShift(dstWidth, xs), ceilShift(dstHeight, ys), kernel == ResizeKernel::FastBox,
-                {}, {}, {}, 0, {}, {}};
+                {}, {}, {}, 0, {}, {}, {}};
         // clang-format on
         if (p.nearest) {
             p.mapX = BuildNearestMap(p.srcW, p.dstW);
@@ -117,8 +118,10 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
         } else {
             p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, kVerticalUnit, false);
             p.horizontal = BuildAxisFilter(kernel, p.srcW, p.dstW, kHorizontalUnit, true);
-            if (channels == 1)
+            if (channels == 1) {
                 p.padded = PadFilterWeights(p.horizontal, p.paddedTaps);
+                p.grouped = GroupPaddedWeights(p.padded, p.paddedTaps);
+            }
         }
         m_planes.push_back(std::move(p));
     };
@@ -212,7 +215,8 @@ void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZ
                              p.horizontal.weights.data(),
                              p.padded.empty() ? nullptr : p.padded.data(),
                              p.paddedTaps,
-                             kHorizontalShift};
+                             kHorizontalShift,
+                             p.grouped.empty() ? nullptr : p.grouped.data()};
     TVFilterDesc vdesc;
     vdesc.taps = p.vertical.taps;
     // unit = 2^(shift + kIntermediateBits)

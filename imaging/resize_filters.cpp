@@ -159,6 +159,27 @@ std::vector<std::int16_t> PadFilterWeights(const AxisFilter& f, int& paddedTaps)
     return out;
 }
 
+std::vector<std::int16_t> GroupPaddedWeights(const std::vector<std::int16_t>& padded, int paddedTaps)
+{
+    const int n = paddedTaps;
+    if (n < 8 || n % 8)
+        return {};
+    const std::size_t groups = padded.size() / n / 16;
+    std::vector<std::int16_t> out(groups * 16 * n);
+    std::int16_t* o = out.data();
+    for (std::size_t g = 0; g < groups; ++g) {
+        for (int j = 0; j < 8; ++j) {
+            const std::int16_t* lo = padded.data() + (g * 16 + j) * n;
+            const std::int16_t* hi = lo + 8 * n;
+            for (int k = 0; k < n; k += 8) {
+                o = std::copy_n(lo + k, 8, o);
+                o = std::copy_n(hi + k, 8, o);
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<std::int32_t> BuildNearestMap(int srcLen, int dstLen)
 {
     std::vector<std::int32_t> map(std::max(0, dstLen));

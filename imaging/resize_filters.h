@@ -62,6 +62,14 @@ AxisFilter BuildAxisFilter(ResizeKernel kernel, int srcLen, int dstLen, int unit
 /// tap count is stored in `paddedTaps`.
 std::vector<std::int16_t> PadFilterWeights(const AxisFilter& filter, int& paddedTaps);
 
+/// Padded weights (paddedTaps of 8 or more) regrouped for the AVX2 one-channel
+/// kernel, which mixes sixteen output pixels x .. x + 15 per step (x a
+/// multiple of 16) with pixel x + j and pixel x + 8 + j side by side: for each
+/// such group and j = 0 .. 7, each run of 8 taps of pixel x + j followed by
+/// the same run of pixel x + 8 + j. A last group of fewer than 16 pixels is
+/// left out. Empty for fewer than 8 padded taps.
+std::vector<std::int16_t> GroupPaddedWeights(const std::vector<std::int16_t>& padded, int paddedTaps);
+
 /// Point sampling map of FastBox: output i takes source sample map[i].
 std::vector<std::int32_t> BuildNearestMap(int srcLen, int dstLen);
 

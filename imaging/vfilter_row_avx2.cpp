@@ -57,9 +57,8 @@ int pairSteps(const TVFilterDesc& d, const WeightPairs& pairs, std::int16_t* dst
             lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), pairs.w[Q]));
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pairs.w[Q]));
         };
-        [&]<int... Q>(std::integer_sequence<int, Q...>) {
-            (pair(std::integral_constant<int, Q>{}), ...);
-        }(std::make_integer_sequence<int, P>{});
+        [&]<int... Q>(std::integer_sequence<int, Q...>) { (pair(std::integral_constant<int, Q>{}), ...); }
+        (std::make_integer_sequence<int, P>{});
         const __m256i packed = _mm256_packs_epi32(_mm256_sra_epi32(lo, shift), _mm256_sra_epi32(hi, shift));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), packed);
     }

@@ -89,8 +89,9 @@ void rowBench(benchmark::State& state, bool vertical, int channels)
     const AxisFilter h = BuildAxisFilter(ResizeKernel::Cubic, srcW, dstW, 256, true);
     int paddedTaps = 0;
     const std::vector<std::int16_t> padded = PadFilterWeights(h, paddedTaps);
-    const THFilterDesc hd{h.taps, h.start.data(), h.weights.data(), channels == 1 ? padded.data() : nullptr,
-                          paddedTaps};
+    const std::vector<std::int16_t> grouped = GroupPaddedWeights(padded, paddedTaps);
+    THFilterDesc hd{h.taps, h.start.data(), h.weights.data(), channels == 1 ? padded.data() : nullptr, paddedTaps};
+    hd.groupedWeights = grouped.empty() ? nullptr : grouped.data();
     std::vector<std::int16_t> mid(srcW * 4 + 64, 100);
     std::vector<std::uint8_t> out(dstW * 4);
     const std::string key = std::string(vertical ? "vrow" : "hrow") + std::to_string(channels);

@@ -107,8 +107,12 @@ TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
                 // The one-channel kernel may also read zero-padded weights.
                 AxisFilter axis{taps, 256, start, weights};
                 const std::vector<std::int16_t> padded = PadFilterWeights(axis, f.paddedTaps);
+                const std::vector<std::int16_t> grouped = GroupPaddedWeights(padded, f.paddedTaps);
                 if (channels == 1 && width % 2)
                     f.paddedWeights = padded.data();
+                // ... and those regrouped for sixteen pixels per step.
+                if (channels == 1 && width % 4 == 1 && !grouped.empty())
+                    f.groupedWeights = grouped.data();
                 auto pick = [&](const TResampleOps& o) {
                     switch (channels) {
                     case 1: return o.HFilterRow1;
