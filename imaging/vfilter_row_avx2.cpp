@@ -1,6 +1,15 @@
-// AVX2 vertical pass: sixteen samples per step, the same pairing of taps as
-// the SSE2 kernel. The in-lane unpacks and the in-lane signed pack undo each
-// other's lane split, so the samples come out in order without a permute.
+// AVX2 vertical pass. Where the weights allow it, 32 samples per step in
+// 16-bit arithmetic: each weight is split into a high part and a low part
+// of `bits` bits, w = high * 2^bits + low, both small enough for signed
+// bytes, so that pmaddubsw multiplies two lines' bytes by them without
+// widening the samples first; the two 16-bit sums then give
+// (sum + bias) >> shift = (high sum + ((low sum + bias) >> bits)) >> (shift - bits)
+// exactly, provided that no pair and no sum leaves the 16-bit range, which
+// is checked for the largest and smallest samples before the pass. Otherwise
+// sixteen samples per step with the same pairing of taps as the SSE2 kernel
+// and 32-bit sums; the in-lane unpacks and the in-lane signed pack undo
+// each other's lane split, so the samples come out in order without a
+// permute.
 
 #include "imaging/resample_rows_p.h"
 #include "imaging/weight_splat.h"
@@ -11,6 +20,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -76,13 +86,119 @@ constexpr std::array<PairSteps, 2 * sizeof...(P)> makePairSteps(std::integer_seq
 
 constexpr auto kPairSteps = makePairSteps(std::make_integer_sequence<int, kMaxFilterTaps / 2>{});
 
-} // namespace
+// The weights split for the byte form: per pair of taps, the two high and
+// the two low parts as byte pairs in every 16-bit lane.
+struct ByteWeights {
+    __m256i high[kMaxFilterTaps / 2];
+    __m256i low[kMaxFilterTaps / 2];
+    int bits = 0;
+};
 
-void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
+bool inWordRange(long lo, long hi) { return lo >= -32768 && hi <= 32767; }
+
+// Splits the weights for the byte form; false where some sum could leave the
+// 16-bit range (or a part a signed byte), and the word form must serve.
+bool splitWeights(const TVFilterDesc& d, ByteWeights& out)
 {
-    if (d.taps < 1 || d.taps > kMaxFilterTaps || count <= 0)
-        return;
-    if (vfilterIsCopy(d) || count < 16) {
+    const int bits = std::min(6, d.shift);
+    const int unit = 1 << bits;
+    // Each low part is the residue r or r - unit, whichever keeps the
+    // positive and the negative low parts closer in size: both bound the
+    // low sum.
+    int positive = 0, negative = 0;
+    auto split = [&](int k, int& high, int& low) {
+        const int w = k < d.taps ? d.weights[k] : 0;
+        const int r = w & (unit - 1);
+        if (r == 0 || positive + r <= negative + (unit - r)) {
+            low = r;
+            positive += r;
+        } else {
+            low = r - unit;
+            negative += unit - r;
+        }
+        high = (w - low) >> bits;
+        return high >= -128 && high <= 127;
+    };
+    // Sums of 8-bit samples: a part's least and greatest are 255 times the
+    // sum of its negative or positive weights.
+    long hLo = 0, hHi = 0, lLo = d.bias, lHi = d.bias;
+    auto add = [](long& lo, long& hi, int a, int b) {
+        const long pairLo = 255L * (std::min(a, 0) + std::min(b, 0));
+        const long pairHi = 255L * (std::max(a, 0) + std::max(b, 0));
+        lo += pairLo;
+        hi += pairHi;
+        return inWordRange(pairLo, pairHi);
+    };
+    const int npairs = (d.taps + 1) / 2;
+    for (int p = 0; p < npairs; ++p) {
+        int h0, l0, h1, l1;
+        if (!split(2 * p, h0, l0) || !split(2 * p + 1, h1, l1) || !add(hLo, hHi, h0, h1) || !add(lLo, lHi, l0, l1))
+            return false;
+        auto bytePair = [](int a, int b) {
+            return _mm256_set1_epi16(static_cast<std::int16_t>((a & 0xff) | ((b & 0xff) << 8)));
+        };
+        out.high[p] = bytePair(h0, h1);
+        out.low[p] = bytePair(l0, l1);
+    }
+    out.bits = bits;
+    return inWordRange(hLo, hHi) && inWordRange(lLo, lHi) && inWordRange(hLo + (lLo >> bits), hHi + (lHi >> bits));
+}
+
+// The byte form, 32 samples per step with P pairs of taps (the last one
+// holding a single tap when Odd); answers where it stopped.
+template <int P, bool Odd>
+int byteSteps(const TVFilterDesc& d, const ByteWeights& bw, std::int16_t* dst, int count)
+{
+    const __m256i bias = _mm256_set1_epi16(static_cast<std::int16_t>(d.bias));
+    const __m128i lowShift = _mm_cvtsi32_si128(bw.bits);
+    const __m128i highShift = _mm_cvtsi32_si128(d.shift - bw.bits);
+    const std::uint8_t* lines[2 * P];
+    for (int k = 0; k < 2 * P; ++k)
+        lines[k] = d.lines[k < d.taps ? k : 0];
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        // Samples 0-7 | 16-23 in the "lo" sums, 8-15 | 24-31 in the "hi" ones.
+        __m256i highLo = _mm256_setzero_si256();
+        __m256i highHi = _mm256_setzero_si256();
+        __m256i lowLo = bias;
+        __m256i lowHi = bias;
+        auto pair = [&]<int Q>(std::integral_constant<int, Q>) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines[2 * Q] + x));
+            const __m256i b = Odd && Q == P - 1
+                                  ? _mm256_setzero_si256()
+                                  : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines[2 * Q + 1] + x));
+            const __m256i lo = _mm256_unpacklo_epi8(a, b);
+            const __m256i hi = _mm256_unpackhi_epi8(a, b);
+            highLo = _mm256_add_epi16(highLo, _mm256_maddubs_epi16(lo, bw.high[Q]));
+            highHi = _mm256_add_epi16(highHi, _mm256_maddubs_epi16(hi, bw.high[Q]));
+            lowLo = _mm256_add_epi16(lowLo, _mm256_maddubs_epi16(lo, bw.low[Q]));
+            lowHi = _mm256_add_epi16(lowHi, _mm256_maddubs_epi16(hi, bw.low[Q]));
+        };
+        [&]<int... Q>(std::integer_sequence<int, Q...>) { (pair(std::integral_constant<int, Q>{}), ...); }
+        (std::make_integer_sequence<int, P>{});
+        const __m256i vLo = _mm256_sra_epi16(_mm256_add_epi16(highLo, _mm256_sra_epi16(lowLo, lowShift)), highShift);
+        const __m256i vHi = _mm256_sra_epi16(_mm256_add_epi16(highHi, _mm256_sra_epi16(lowHi, lowShift)), highShift);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permute2x128_si256(vLo, vHi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 16), _mm256_permute2x128_si256(vLo, vHi, 0x31));
+    }
+    return x;
+}
+
+using ByteSteps = int (*)(const TVFilterDesc&, const ByteWeights&, std::int16_t*, int);
+
+template <int... P>
+constexpr std::array<ByteSteps, 2 * sizeof...(P)> makeByteSteps(std::integer_sequence<int, P...>)
+{
+    return {&byteSteps<P + 1, false>..., &byteSteps<P + 1, true>...};
+}
+
+constexpr auto kByteSteps = makeByteSteps(std::make_integer_sequence<int, kMaxFilterTaps / 2>{});
+
+// The word form over the whole line, the SSE2 kernel finishing the last 0 to
+// 15 samples the same way.
+void wordRow(const TVFilterDesc& d, std::int16_t* dst, int count)
+{
+    if (count < 16) {
         VFilterRow_Sse2(d, dst, count);
         return;
     }
@@ -94,11 +210,35 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
     }
     const int x = kPairSteps[(d.taps % 2) * (kMaxFilterTaps / 2) + npairs - 1](d, pairs, dst, count);
     if (x < count) {
-        // The SSE2 kernel finishes the last 0 to 15 samples the same way.
         TVFilterDesc rest = d;
         for (int k = 0; k < d.taps; ++k)
             rest.lines[k] = d.lines[k] + x;
         VFilterRow_Sse2(rest, dst + x, count - x);
+    }
+}
+
+} // namespace
+
+void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
+{
+    if (d.taps < 1 || d.taps > kMaxFilterTaps || count <= 0)
+        return;
+    if (vfilterIsCopy(d)) {
+        VFilterRow_Sse2(d, dst, count);
+        return;
+    }
+    int x = 0;
+    ByteWeights bw;
+    if (count >= 32 && splitWeights(d, bw))
+        x = kByteSteps[(d.taps % 2) * (kMaxFilterTaps / 2) + (d.taps + 1) / 2 - 1](d, bw, dst, count);
+    if (x == 0) {
+        wordRow(d, dst, count);
+    } else if (x < count) {
+        // The last 0 to 31 samples in the word form.
+        TVFilterDesc rest = d;
+        for (int k = 0; k < d.taps; ++k)
+            rest.lines[k] = d.lines[k] + x;
+        wordRow(rest, dst + x, count - x);
     }
 }
 

@@ -72,6 +72,41 @@ TEST_P(ResampleRowsTest, VerticalPassMatchesPlain)
     }
 }
 
+TEST_P(ResampleRowsTest, VerticalPassMatchesPlainWithTheResizersFilters)
+{
+    // The weights the resize front-end builds (1/4096, shift 8, bias 128)
+    // over lines long enough for the widest vector steps and their tails,
+    // random samples and samples at both ends of the byte range.
+    const TResampleOps ops = ResampleOpsForTier(GetParam());
+    std::mt19937 rng(4321);
+    struct Scale {
+        int src, dst;
+    };
+    for (const ResizeKernel kernel : {ResizeKernel::Linear, ResizeKernel::Cubic, ResizeKernel::Lanczos,
+                                      ResizeKernel::Spline, ResizeKernel::Hermite, ResizeKernel::Blackman}) {
+        for (const Scale sc : {Scale{1080, 720}, Scale{540, 360}, Scale{360, 90}, Scale{120, 241}, Scale{61, 60}}) {
+            const AxisFilter f = BuildAxisFilter(kernel, sc.src, sc.dst, 4096, false);
+            for (int i = 0; i < sc.dst; ++i) {
+                const int width = 32 + (i % 41);
+                std::vector<std::vector<std::uint8_t>> lines;
+                TVFilterDesc d;
+                d.taps = f.taps;
+                d.shift = 8;
+                d.bias = 128;
+                for (int k = 0; k < f.taps; ++k) {
+                    lines.push_back(randomBytes(rng, width, i % 2 == 1));
+                    d.lines[k] = lines.back().data();
+                    d.weights[k] = f.weights[static_cast<std::size_t>(i) * f.taps + k];
+                }
+                std::vector<std::int16_t> want(width), got(width);
+                VFilterRow_C(d, want.data(), width);
+                ops.VFilterRow(d, got.data(), width);
+                ASSERT_EQ(want, got) << "kernel " << int(kernel) << " " << sc.src << "->" << sc.dst << " line " << i;
+            }
+        }
+    }
+}
+
 TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
 {
     const KernelTier tier = GetParam();
