@@ -37,6 +37,17 @@ inline void storeEight(std::uint8_t* dst, __m256i sums, __m256i round, __m128i s
     std::memcpy(dst + 4, &hi, 4);
 }
 
+// Sixteen sums, pixels 0-3 | 8-11 in t0 and 4-7 | 12-15 in t1, rounded,
+// shifted and clamped into sixteen bytes in order.
+inline void storeSixteen(std::uint8_t* dst, __m256i t0, __m256i t1, __m256i round, __m128i shift)
+{
+    const __m256i words = _mm256_packs_epi32(_mm256_sra_epi32(_mm256_add_epi32(t0, round), shift),
+                                             _mm256_sra_epi32(_mm256_add_epi32(t1, round), shift));
+    // Bytes 0-7 of the low lane and 8-15 of the high one, side by side.
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
+}
+
 // Sums of four pixels' partial sums (one register each, in the same lanes)
 // into one register holding the four pixels in order, in each lane.
 inline __m256i addAcross(__m256i s0, __m256i s1, __m256i s2, __m256i s3)
@@ -101,11 +112,45 @@ int groupedTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const 
         };
         const __m256i t0 = addAcross(pixels(0), pixels(1), pixels(2), pixels(3));
         const __m256i t1 = addAcross(pixels(4), pixels(5), pixels(6), pixels(7));
-        const __m256i words = _mm256_packs_epi32(_mm256_sra_epi32(_mm256_add_epi32(t0, round), shift),
-                                                 _mm256_sra_epi32(_mm256_add_epi32(t1, round), shift));
-        // Bytes 0-7 of the low lane and 8-15 of the high one, side by side.
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(bytes));
+        storeSixteen(dst + x, t0, t1, round, shift);
+    }
+    return x;
+}
+
+// Filters padded to four taps, from pixel 0 on; answers where it stopped.
+// Four taps fill 64 bits, so one register holds two pixels per lane.
+int fourTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THFilterDesc& f, __m256i round,
+             __m128i shift)
+{
+    int x = 0;
+    auto window = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j])); };
+    // Pixels x + j, x + j + 1 in the low lane and x + k, x + k + 1 in the high one.
+    auto windows = [&](int j, int k) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(window(j), window(j + 1))),
+                                       _mm_unpacklo_epi64(window(k), window(k + 1)), 1);
+    };
+    if (f.groupedWeights) {
+        // Register r holds x + 2r, x + 2r + 1 | x + 8 + 2r, x + 9 + 2r, so the
+        // horizontal adds give x .. x + 3 | x + 8 .. x + 11 and x + 4 .. x + 7
+        // | x + 12 .. x + 15, which pack in order.
+        for (; x + 16 <= dstWidth; x += 16) {
+            const std::int16_t* w = f.groupedWeights + static_cast<std::ptrdiff_t>(x) * 4;
+            auto sums = [&](int r) {
+                return _mm256_madd_epi16(windows(2 * r, 8 + 2 * r),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16 * r)));
+            };
+            const __m256i t0 = _mm256_hadd_epi32(sums(0), sums(1));
+            const __m256i t1 = _mm256_hadd_epi32(sums(2), sums(3));
+            storeSixteen(dst + x, t0, t1, round, shift);
+        }
+    }
+    // Pixels x, x+1 | x+4, x+5 and x+2, x+3 | x+6, x+7; one horizontal add
+    // gives x .. x+3 | x+4 .. x+7.
+    for (; x + 8 <= dstWidth; x += 8) {
+        const std::int16_t* w = f.paddedWeights + static_cast<std::ptrdiff_t>(x) * 4;
+        const __m256i a = _mm256_madd_epi16(windows(0, 4), load2(w + 16, w));
+        const __m256i b = _mm256_madd_epi16(windows(2, 6), load2(w + 24, w + 8));
+        storeEight(dst + x, _mm256_hadd_epi32(a, b), round, shift);
     }
     return x;
 }
@@ -123,21 +168,8 @@ void HFilterRow1_Avx2(const std::int16_t* src, std::uint8_t* dst, int dstWidth, 
     const __m128i shift = _mm_cvtsi32_si128(f.shift);
     int x = 0;
     if (n == 4) {
-        // Pixels x, x+1 | x+4, x+5 and x+2, x+3 | x+6, x+7: four taps each
-        // per 64 bits; one horizontal add gives x .. x+3 | x+4 .. x+7.
-        auto window = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + f.start[x + j])); };
-        auto pair = [&](int j) {
-            return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(window(j), window(j + 1))),
-                                           _mm_unpacklo_epi64(window(j + 4), window(j + 5)), 1);
-        };
-        for (; x + 8 <= dstWidth; x += 8) {
-            const std::int16_t* w = f.paddedWeights + static_cast<std::ptrdiff_t>(x) * 4;
-            const __m256i a = _mm256_madd_epi16(pair(0), load2(w + 16, w));
-            const __m256i b = _mm256_madd_epi16(pair(2), load2(w + 24, w + 8));
-            storeEight(dst + x, _mm256_hadd_epi32(a, b), round, shift);
-        }
-    }
-    if (f.groupedWeights) {
+        x = fourTaps(src, dst, dstWidth, f, round, shift);
+    } else if (f.groupedWeights) {
         switch (n) {
         case 8: x = groupedTaps<8>(src, dst, dstWidth, f, round, shift); break;
         case 16: x = groupedTaps<16>(src, dst, dstWidth, f, round, shift); break;

@@ -162,12 +162,19 @@ std::vector<std::int16_t> PadFilterWeights(const AxisFilter& f, int& paddedTaps)
 std::vector<std::int16_t> GroupPaddedWeights(const std::vector<std::int16_t>& padded, int paddedTaps)
 {
     const int n = paddedTaps;
-    if (n < 8 || n % 8)
+    if (n != 4 && (n < 8 || n % 8))
         return {};
     const std::size_t groups = padded.size() / n / 16;
     std::vector<std::int16_t> out(groups * 16 * n);
     std::int16_t* o = out.data();
-    for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t g = 0; n == 4 && g < groups; ++g) {
+        for (int j = 0; j < 8; j += 2) {
+            const std::int16_t* lo = padded.data() + (g * 16 + j) * 4;
+            o = std::copy_n(lo, 8, o);
+            o = std::copy_n(lo + 32, 8, o);
+        }
+    }
+    for (std::size_t g = 0; n != 4 && g < groups; ++g) {
         for (int j = 0; j < 8; ++j) {
             const std::int16_t* lo = padded.data() + (g * 16 + j) * n;
             const std::int16_t* hi = lo + 8 * n;

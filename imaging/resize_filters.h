@@ -62,12 +62,13 @@ AxisFilter BuildAxisFilter(ResizeKernel kernel, int srcLen, int dstLen, int unit
 /// tap count is stored in `paddedTaps`.
 std::vector<std::int16_t> PadFilterWeights(const AxisFilter& filter, int& paddedTaps);
 
-/// Padded weights (paddedTaps of 8 or more) regrouped for the AVX2 one-channel
-/// kernel, which mixes sixteen output pixels x .. x + 15 per step (x a
-/// multiple of 16) with pixel x + j and pixel x + 8 + j side by side: for each
-/// such group and j = 0 .. 7, each run of 8 taps of pixel x + j followed by
-/// the same run of pixel x + 8 + j. A last group of fewer than 16 pixels is
-/// left out. Empty for fewer than 8 padded taps.
+/// Padded weights regrouped for the AVX2 one-channel kernel, which mixes
+/// sixteen output pixels x .. x + 15 per step (x a multiple of 16) with pixel
+/// x + j and pixel x + 8 + j side by side. For paddedTaps of 8 or more: for
+/// each such group and j = 0 .. 7, each run of 8 taps of pixel x + j followed
+/// by the same run of pixel x + 8 + j. For 4: for j = 0, 2, 4, 6, the taps of
+/// pixels x + j and x + j + 1, then those of x + 8 + j and x + 9 + j. A last
+/// group of fewer than 16 pixels is left out.
 std::vector<std::int16_t> GroupPaddedWeights(const std::vector<std::int16_t>& padded, int paddedTaps);
 
 /// Point sampling map of FastBox: output i takes source sample map[i].
