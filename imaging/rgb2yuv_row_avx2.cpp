@@ -1,6 +1,7 @@
 // 32-byte kernels of TRGBToYUVTable's 4:2:0 path: sixteen pixels of two
 // lines per step in the fixed-point forms checked by the constructor (see
-// rgb2yuv_row_p.h), into planar or interleaved chroma. Compiled with -mavx2.
+// rgb2yuv_row_p.h), from 32-, 24- and 16-bit sources into planar or
+// interleaved chroma. Compiled with -mavx2.
 
 #include "imaging/kernel_tier.h"
 
@@ -262,7 +263,130 @@ void convert(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint
     pick<Weights, MulhiRows, Chroma>(fp)(k, s0, s1, y0, y1, u, v, count);
 }
 
+// ---- 16-bit sources -------------------------------------------------------
+
+// The constants of the 16-bit form (see rgb2yuv_row_p.h): per table the
+// weight A and the eight offsets O, their low bytes at shuffle index n and
+// their high bytes at n + 8, in both halves.
+struct Rgb16Constants {
+    __m256i weight[2][3], offset[2][3];
+};
+
+inline Rgb16Constants rgb16Constants(const TRGBToYUVTable::Rgb16Form& form)
+{
+    Rgb16Constants k;
+    for (int b = 0; b < 2; ++b) {
+        for (int c = 0; c < 3; ++c) {
+            alignas(16) uint8_t bytes[16];
+            for (int n = 0; n < 8; ++n) {
+                bytes[n] = uint8_t(uint16_t(form.offset[b][c][n]) & 0xFF);
+                bytes[n + 8] = uint8_t(uint16_t(form.offset[b][c][n]) >> 8);
+            }
+            k.weight[b][c] = _mm256_set1_epi16(int16_t(form.weight[b][c]));
+            k.offset[b][c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)));
+        }
+    }
+    return k;
+}
+
+// Y, U and V of sixteen pixels of one line as 16-bit lanes, in pixel order.
+template <bool F555, bool BE, bool BlueLow>
+inline void rgb16Line(const Rgb16Constants& k, const uint8_t* s, __m256i& y, __m256i& u, __m256i& v)
+{
+    constexpr int S = TRGBToYUVTable::Rgb16Form::kShift;
+    __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    if constexpr (BE)
+        p = _mm256_shuffle_epi8(p, _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
+                                                    4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14));
+    const __m256i top5 = _mm256_set1_epi16(int16_t(0xF800));
+    // Wide fields as w << 11.
+    const __m256i wide[2] = {_mm256_slli_epi16(p, 11), _mm256_and_si256(F555 ? _mm256_slli_epi16(p, 1) : p, top5)};
+    // Narrow fields as shuffle indices: n in the low byte, n + 8 in the high one.
+    const __m256i dup = _mm256_set1_epi16(0x0101), high = _mm256_set1_epi16(0x0800);
+    const __m256i n0 = _mm256_and_si256(_mm256_srli_epi16(p, 5), _mm256_set1_epi16(7));
+    const __m256i n1 = _mm256_and_si256(_mm256_srli_epi16(p, 8), _mm256_set1_epi16(F555 ? 3 : 7));
+    const __m256i index[2] = {_mm256_or_si256(_mm256_mullo_epi16(n0, dup), high),
+                              _mm256_or_si256(_mm256_mullo_epi16(n1, dup), high)};
+    auto term = [&](int b, int c) {
+        return _mm256_add_epi16(_mm256_shuffle_epi8(k.offset[b][c], index[b]),
+                                _mm256_mulhi_epu16(wide[b], k.weight[b][c]));
+    };
+    auto towardZero = [](__m256i t) { return _mm256_sign_epi16(_mm256_srli_epi16(_mm256_abs_epi16(t), S), t); };
+    auto negative = [](__m256i t) { return _mm256_srli_epi16(_mm256_max_epi16(t, _mm256_setzero_si256()), S); };
+    // The byte whose wide field is blue has the positive U table, the other the positive V one.
+    constexpr int B = BlueLow ? 0 : 1, R = 1 - B;
+    y = _mm256_add_epi16(_mm256_srai_epi16(term(0, 0), S), _mm256_srai_epi16(term(1, 0), S));
+    u = _mm256_sub_epi16(towardZero(term(B, 1)), negative(term(R, 1)));
+    v = _mm256_sub_epi16(towardZero(term(R, 2)), negative(term(B, 2)));
+}
+
+// Stores sixteen Y of each line and the eight U and V cell means of one step
+// (uSum, vSum: both lines added pixel by pixel), planar or interleaved.
+template <int Chroma>
+inline void storeInOrder(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, uint8_t* y0, uint8_t* y1, uint8_t* u,
+                         uint8_t* v, int x)
+{
+    const __m256i ys = _mm256_permute4x64_epi64(_mm256_packus_epi16(ya, yb), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), _mm256_castsi256_si128(ys));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + x), _mm256_extracti128_si256(ys, 1));
+    const __m256i ones = _mm256_set1_epi16(1);
+    // Per half: four U cells, then four V cells.
+    const __m256i cells = _mm256_srai_epi16(
+        _mm256_add_epi16(_mm256_packs_epi32(_mm256_madd_epi16(uSum, ones), _mm256_madd_epi16(vSum, ones)),
+                         _mm256_set1_epi16(512)),
+        2);
+    const __m256i uv8 = _mm256_packus_epi16(cells, cells);
+    // U 0-3, U 4-7, V 0-3, V 4-7.
+    const __m128i uv =
+        _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(uv8, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
+    if constexpr (Chroma == 0) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), uv);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_unpackhi_epi64(uv, uv));
+    } else {
+        const __m128i pairs = Chroma == 1 ? _mm_unpacklo_epi8(uv, _mm_unpackhi_epi64(uv, uv))
+                                          : _mm_unpacklo_epi8(_mm_unpackhi_epi64(uv, uv), uv);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(u + x), pairs);
+    }
+}
+
+template <bool F555, bool BE, bool BlueLow, int Chroma>
+void rgb16Rows(const Rgb16Constants& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t* y1, uint8_t* u,
+               uint8_t* v, int count)
+{
+    for (int x = 0; x < count; x += kRgb16StepAvx2) {
+        __m256i ya, ua, va, yb, ub, vb;
+        rgb16Line<F555, BE, BlueLow>(k, s0 + 2 * x, ya, ua, va);
+        rgb16Line<F555, BE, BlueLow>(k, s1 + 2 * x, yb, ub, vb);
+        storeInOrder<Chroma>(ya, yb, _mm256_add_epi16(ua, ub), _mm256_add_epi16(va, vb), y0, y1, u, v, x);
+    }
+}
+
+using Rgb16RowsFn = void (*)(const Rgb16Constants&, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, uint8_t*,
+                             uint8_t*, int);
+
+template <int Chroma>
+Rgb16RowsFn pickRgb16(const TRGBToYUVTable::Rgb16Form& f)
+{
+    const int key = (f.fiveFiveFive ? 4 : 0) | (f.bigEndian ? 2 : 0) | (f.blueLow ? 1 : 0);
+    static constexpr Rgb16RowsFn kFns[8] = {
+        rgb16Rows<false, false, false, Chroma>, rgb16Rows<false, false, true, Chroma>,
+        rgb16Rows<false, true, false, Chroma>,  rgb16Rows<false, true, true, Chroma>,
+        rgb16Rows<true, false, false, Chroma>,  rgb16Rows<true, false, true, Chroma>,
+        rgb16Rows<true, true, false, Chroma>,   rgb16Rows<true, true, true, Chroma>};
+    return kFns[key];
+}
+
 } // namespace
+
+void Rgb16ToI420Rows_Avx2(const TRGBToYUVTable::Rgb16Form& form, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* u, uint8_t* v, int count)
+{
+    const Rgb16Constants k = rgb16Constants(form);
+    const Rgb16RowsFn fn = form.chroma == 1   ? pickRgb16<1>(form)
+                           : form.chroma == 2 ? pickRgb16<2>(form)
+                                              : pickRgb16<0>(form);
+    fn(k, s0, s1, y0, y1, u, v, count);
+}
 
 void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
                           uint8_t* y1, uint8_t* u, uint8_t* v, int count)
@@ -284,6 +408,10 @@ void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint&, const uint8_t*, con
 {
 }
 void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint&, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*,
+                          uint8_t*, uint8_t*, int)
+{
+}
+void Rgb16ToI420Rows_Avx2(const TRGBToYUVTable::Rgb16Form&, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*,
                           uint8_t*, uint8_t*, int)
 {
 }

@@ -275,9 +275,11 @@ std::shared_ptr<const PackedContributions> packContributions(const Table& t)
 }
 
 // Bytes 1 (one table) or 2 (low and high byte, BigEndian: high byte first);
-// Chroma 0 planar, 1 NV12, 2 NV21.
+// Chroma 0 planar, 1 NV12, 2 NV21. With `form` (16-bit sources) the 32-byte
+// kernel converts the line pair's whole steps and the packed sums the rest.
 template <int Bytes, bool BigEndian, int Chroma>
-void i420Packed(const PackedContributions& pc, const TZelPictureBase& src, TZelPictureBase& dst, int start, int stripe)
+void i420Packed(const PackedContributions& pc, const TRGBToYUVTable::Rgb16Form* form, const TZelPictureBase& src,
+                TZelPictureBase& dst, int start, int stripe)
 {
     using P = PackedContributions;
     constexpr int kLo = BigEndian ? 1 : 0, kHi = 1 - kLo;
@@ -292,6 +294,7 @@ void i420Packed(const PackedContributions& pc, const TZelPictureBase& src, TZelP
             return pc.lo[line[2 * x + kLo]] + pc.hi[line[2 * x + kHi]];
     };
     const int pairs = src.width >> 1;
+    const int vecPixels = form ? (2 * pairs / kRgb16StepAvx2) * kRgb16StepAvx2 : 0;
     for (int h = 0; h < (stripe >> 1); ++h) {
         const uint8_t* sa = s0 + ptrdiff_t(2 * h) * src.linesize[0];
         const uint8_t* sb = sa + src.linesize[0];
@@ -299,7 +302,9 @@ void i420Packed(const PackedContributions& pc, const TZelPictureBase& src, TZelP
         uint8_t* yb = ya + dst.linesize[0];
         uint8_t* u = u0 + ptrdiff_t(h) * dst.linesize[1];
         uint8_t* v = v0 + ptrdiff_t(h) * dst.linesize[Chroma ? 1 : 2];
-        for (int k = 0; k < pairs; ++k) {
+        if (vecPixels)
+            Rgb16ToI420Rows_Avx2(*form, sa, sb, ya, yb, u, v, vecPixels);
+        for (int k = vecPixels / 2; k < pairs; ++k) {
             const uint64_t a0 = pixel(sa, 2 * k), a1 = pixel(sa, 2 * k + 1);
             const uint64_t b0 = pixel(sb, 2 * k), b1 = pixel(sb, 2 * k + 1);
             ya[2 * k] = sat(P::field(a0, 0, Bytes));
@@ -321,12 +326,13 @@ void i420Packed(const PackedContributions& pc, const TZelPictureBase& src, TZelP
 }
 
 template <int Bytes, bool BigEndian>
-TColorSpaceConversionProc bindPacked420(const Table& t, EPixelFormat d)
+TColorSpaceConversionProc bindPacked420(const Table& t, EPixelFormat d, KernelTier kernel)
 {
-    auto bind = [pc = packContributions(t)](auto fn) -> TColorSpaceConversionProc {
-        return [pc, fn](const TZelPictureBase& s, TZelPictureBase& dd, int32_t start, int32_t stripe) {
+    const TRGBToYUVTable::Rgb16Form* form = kernel == KernelTier::Avx2 ? t.rgb16Form() : nullptr;
+    auto bind = [pc = packContributions(t), form](auto fn) -> TColorSpaceConversionProc {
+        return [pc, form, fn](const TZelPictureBase& s, TZelPictureBase& dd, int32_t start, int32_t stripe) {
             if (!EmptyStripe(s, stripe))
-                fn(*pc, s, dd, start, stripe);
+                fn(*pc, form, s, dd, start, stripe);
         };
     };
     if (d == PFMT_NV12)
@@ -513,13 +519,13 @@ TColorSpaceConversionProc MakeRgbToYuvRoutine(const TRGBToYUVTable& t, KernelTie
         case PFMT_BGR565BE:
         case PFMT_BGR555BE:
         case PFMT_RGB444BE:
-        case PFMT_BGR444BE: return is420 ? bindPacked420<2, true>(t, d) : bindCells<Rd16<true>>(t, d, false);
-        default: return is420 ? bindPacked420<2, false>(t, d) : bindCells<Rd16<false>>(t, d, false);
+        case PFMT_BGR444BE: return is420 ? bindPacked420<2, true>(t, d, kernel) : bindCells<Rd16<true>>(t, d, false);
+        default: return is420 ? bindPacked420<2, false>(t, d, kernel) : bindCells<Rd16<false>>(t, d, false);
         }
     case 8:
         if (!narrowSet)
             return {};
-        return is420 ? bindPacked420<1, false>(t, d) : bindCells<Rd8>(t, d, false);
+        return is420 ? bindPacked420<1, false>(t, d, KernelTier::Plain) : bindCells<Rd8>(t, d, false);
     case 4: return narrowSet ? WritesNothingRoutine() : TColorSpaceConversionProc{};
     default: return {}; // 48- and 64-bit sources
     }

@@ -54,8 +54,39 @@ void Rgb32ToI420Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s
 void Rgb32ToNv12Rows_Avx2(const TRGBToYUVTable::FixedPoint& fp, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
                           uint8_t* y1, uint8_t* uv, uint8_t* unused, int count);
 
+// The 32-byte kernel of 16-bit sources (5-6-5 and 5-5-5, either byte order)
+// splits each of the two bytes of a pixel into its wide field w (the five
+// bits of red or blue) and its narrow one n (the two or three bits of green
+// it carries). Each of the six contribution tables is then computed from
+// t = O[n] + floor(w A / 32), in 16-bit lanes, with O read by a byte shuffle
+// and the second term one unsigned high multiply of w << 11:
+//   Y tables:                  t >> 7
+//   the positive chroma table: t / 2^7 rounded toward zero (U of the byte
+//                              holding blue, V of the one holding red)
+//   the negative one:          -(max(t, 0) >> 7)
+// The constructor searches A and the eight O of every table and keeps the
+// form only when all 256 entries of all six tables agree.
+struct TRGBToYUVTable::Rgb16Form {
+    static constexpr int kShift = 7;
+    // By byte (0 the low-order byte of the pixel, 1 the high-order one) and
+    // output (0 Y, 1 U, 2 V).
+    uint16_t weight[2][3];
+    int16_t offset[2][3][8];
+    bool fiveFiveFive; ///< 5-5-5 layout (the high byte holds two bits of green)
+    bool bigEndian;    ///< the high-order byte comes first in memory
+    bool blueLow;      ///< the low-order bits hold blue
+    int chroma = 0;    ///< destination: 0 planar, 1 NV12, 2 NV21
+};
+
+/// Converts `count` pixels (a multiple of kRgb16StepAvx2) of two 16-bit
+/// source lines into two Y lines and count / 2 U and V samples, or with
+/// form.chroma 1 or 2 into count / 2 interleaved pairs at `u` (`v` unused).
+void Rgb16ToI420Rows_Avx2(const TRGBToYUVTable::Rgb16Form& form, const uint8_t* s0, const uint8_t* s1, uint8_t* y0,
+                          uint8_t* y1, uint8_t* u, uint8_t* v, int count);
+
 /// Pixels per step of each kernel.
 inline constexpr int kRgbToI420StepSse2 = 8;
 inline constexpr int kRgbToI420StepAvx2 = 16;
+inline constexpr int kRgb16StepAvx2 = 16;
 
 } // namespace zel::imaging

@@ -243,6 +243,101 @@ void findRoundingForm(const TRGBToYUVTable& t, const std::array<float, 9>& m, in
     fp->rounding = true;
 }
 
+bool bigEndian16(EPixelFormat f)
+{
+    switch (f) {
+    case PFMT_RGB565BE:
+    case PFMT_RGB555BE:
+    case PFMT_BGR565BE:
+    case PFMT_BGR555BE:
+    case PFMT_RGB444BE:
+    case PFMT_BGR444BE: return true;
+    default: return false;
+    }
+}
+
+// The arithmetic form of the two byte tables of a 5-6-5 or 5-5-5 source (see
+// rgb2yuv_row_p.h). For each table and weight A, every entry bounds O[n] to
+// an interval (t = O[n] + floor(w A / 32) must round to the entry and stay in
+// 16 bits); A is tried outward from the table's real weight until the eight
+// intervals are all non-empty, and the result is checked entry by entry.
+std::unique_ptr<TRGBToYUVTable::Rgb16Form> findRgb16Form(const TRGBToYUVTable& t, const std::array<float, 9>& m,
+                                                         bool bFirst, const Fields& f, bool bigEndian)
+{
+    using Form = TRGBToYUVTable::Rgb16Form;
+    if (f.lowBits != 5 || f.highBits != 5 || (f.midBits != 5 && f.midBits != 6))
+        return nullptr;
+    constexpr int kS = Form::kShift;
+    constexpr int kUnit = 1 << kS;
+    enum Kind { Floor, TowardZero, Negative };
+    auto value = [](int v, Kind kind) {
+        if (kind == Floor)
+            return v >> kS;
+        if (kind == TowardZero)
+            return v < 0 ? -((-v) >> kS) : v >> kS;
+        return -(std::max(v, 0) >> kS);
+    };
+    auto form = std::make_unique<Form>();
+    form->fiveFiveFive = f.midBits == 5;
+    form->bigEndian = bigEndian;
+    form->blueLow = bFirst;
+    for (int k = 0; k < 2; ++k) {
+        // The wide field: the low-order five bits, or the five above green.
+        const int widePos = k == 0 ? 0 : f.lowBits + f.midBits - 8;
+        const int narrowPos = k == 0 ? f.lowBits : 0;
+        const int narrowCount = 1 << (k == 0 ? 8 - f.lowBits : f.midBits - (8 - f.lowBits));
+        const int wideC = (k == 0) == bFirst ? 2 : 0; // component of the wide field
+        for (int c = 0; c < 3; ++c) {
+            const int16_t* table = c == 0 ? t.RGBY[k] : c == 1 ? t.RGBU[k] : t.RGBV[k];
+            // U takes blue positively, V red; green always negatively.
+            const Kind kind = c == 0 ? Floor : (c == 1) == (wideC == 2) ? TowardZero : Negative;
+            const long double alpha = std::fabs((long double)m[3 * c + wideC]) * 255.0L / 31.0L;
+            const int centre = int(std::floor(alpha * 32.0L * kUnit + 0.5L));
+            bool found = false;
+            for (int d = 0; d <= 512 && !found; ++d) {
+                for (int sgn : {1, -1}) {
+                    const int a = centre + sgn * d;
+                    if (a < 0 || a > 65535 || (d == 0 && sgn < 0))
+                        continue;
+                    auto term = [a](int w) { return (w * a) >> 5; };
+                    int16_t o[8] = {};
+                    bool ok = true;
+                    for (int n = 0; n < narrowCount && ok; ++n) {
+                        int lo = -32768, hi = 32767 - term(31);
+                        for (int w = 0; w < 32; ++w) {
+                            const int e = table[(w << widePos) | (n << narrowPos)];
+                            int tl = e * kUnit, th = e * kUnit + kUnit - 1;
+                            if (kind == TowardZero && e <= 0)
+                                tl = e * kUnit - kUnit + 1, th = e == 0 ? kUnit - 1 : e * kUnit;
+                            if (kind == Negative)
+                                tl = e == 0 ? -32768 : -e * kUnit, th = -e * kUnit + kUnit - 1;
+                            if (kind == Negative && e > 0)
+                                ok = false;
+                            lo = std::max(lo, tl - term(w));
+                            hi = std::min(hi, th - term(w));
+                        }
+                        ok = ok && lo <= hi;
+                        o[n] = int16_t(lo);
+                    }
+                    for (int i = 0; i < 256 && ok; ++i) {
+                        const int w = (i >> widePos) & 31, n = (i >> narrowPos) & (narrowCount - 1);
+                        ok = value(o[n] + term(w), kind) == table[i];
+                    }
+                    if (ok) {
+                        form->weight[k][c] = uint16_t(a);
+                        std::copy(o, o + 8, form->offset[k][c]);
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found)
+                return nullptr;
+        }
+    }
+    return form;
+}
+
 } // namespace
 
 std::array<float, 9> RGBToYUVMatrix(TYUVStandard Standard, bool fullRange)
@@ -356,12 +451,18 @@ void TRGBToYUVTable::buildTables(TYUVStandard Standard)
     for (int i = 0; i < 256; ++i)
         RGBY[0][i] = int16_t(RGBY[0][i] + lumaOffset);
 
+    const int chroma = dst_pix == PFMT_NV12 ? 1 : dst_pix == PFMT_NV21 ? 2 : 0;
+    if (s.bpp == 16) {
+        m_rgb16 = findRgb16Form(*this, m, bFirst, fields16(src_pix), bigEndian16(src_pix));
+        if (m_rgb16)
+            m_rgb16->chroma = chroma;
+    }
     if (s.bpp != 24 && s.bpp != 32)
         return;
     m_fixed = findFixedPoint(*this, m, lumaOffset, bFirst, s.bpp / 8);
     if (m_fixed) {
         findRoundingForm(*this, m, lumaOffset, bFirst, m_fixed.get());
-        m_fixed->chroma = dst_pix == PFMT_NV12 ? 1 : dst_pix == PFMT_NV21 ? 2 : 0;
+        m_fixed->chroma = chroma;
     }
 }
 
@@ -370,6 +471,17 @@ void TRGBToYUVTable::chooseRoutine()
     const int bpp = FormatInfo(src_pix).bpp;
     const bool is420 =
         dst_pix == PFMT_YUV420P || dst_pix == PFMT_YUVJ420P || dst_pix == PFMT_NV12 || dst_pix == PFMT_NV21;
+    if (is420 && bpp == 16) {
+        // 16-bit sources have the 32-byte kernel only; below it the routine
+        // that sums packed contributions serves.
+        const bool form = m_rgb16 != nullptr;
+        const KernelTier kernel = ChooseTableKernel(form) == KernelTier::Avx2 ? KernelTier::Avx2 : KernelTier::Plain;
+        Convert = MakeRgbToYuvRoutine(*this, kernel);
+        m_kernelName = kernel == KernelTier::Avx2                             ? "avx2"
+                       : CpuInstructionLevel >= 5 && !form && CpuAllowsAvx2() ? "table"
+                                                                              : "plain";
+        return;
+    }
     const bool vectorPath = is420 && (bpp == 24 || bpp == 32) && FormatInfo(src_pix).color_space == CS_RGB;
     const KernelTier kernel = ChooseTableKernel(bool(m_fixed));
     Convert = MakeRgbToYuvRoutine(*this, vectorPath ? kernel : KernelTier::Plain);

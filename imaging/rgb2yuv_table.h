@@ -46,11 +46,18 @@ public:
     struct FixedPoint;
     const FixedPoint* fixedPoint() const { return m_fixed.get(); }
 
+    /// The arithmetic form of the two byte tables of a 5-6-5 or 5-5-5 source
+    /// (see rgb2yuv_row_p.h); null for other sources or where it did not
+    /// reproduce every entry.
+    struct Rgb16Form;
+    const Rgb16Form* rgb16Form() const { return m_rgb16.get(); }
+
 private:
     void buildTables(TYUVStandard Standard);
     void chooseRoutine();
 
     std::unique_ptr<FixedPoint> m_fixed; ///< null when the tables have no fixed-point form
+    std::unique_ptr<Rgb16Form> m_rgb16;  ///< null when the 16-bit tables have no arithmetic form
     const char* m_kernelName = "none";
 };
 

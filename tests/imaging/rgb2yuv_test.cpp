@@ -141,7 +141,9 @@ TEST_P(RgbToYuvKernels, MatchThePlainRoutineByteForByte)
         }
         ASSERT_TRUE(plain->Ready());
         ASSERT_TRUE(vec->Ready());
-        if (c.tier == KernelTier::Sse2 || c.tier == KernelTier::Avx2) {
+        // 16-bit sources have the 32-byte kernel only.
+        const bool wide = PixelFormatInfo[c.src].bpp >= 24;
+        if (c.tier == KernelTier::Avx2 || (c.tier == KernelTier::Sse2 && wide)) {
             EXPECT_STREQ(vec->KernelName(), KernelTierName(c.tier)) << "standard " << standard;
         }
         for (int width = 1; width <= 67; ++width) {
@@ -168,7 +170,9 @@ std::vector<TierCase> tierCases()
 {
     std::vector<TierCase> cases;
     for (KernelTier t : test::availableTiers())
-        for (EPixelFormat s : {PFMT_BGRA32, PFMT_RGBA32, PFMT_ARGB32, PFMT_ABGR32, PFMT_RGB24, PFMT_BGR24})
+        for (EPixelFormat s :
+             {PFMT_BGRA32, PFMT_RGBA32, PFMT_ARGB32, PFMT_ABGR32, PFMT_RGB24, PFMT_BGR24, PFMT_RGB565LE, PFMT_RGB565BE,
+              PFMT_BGR565LE, PFMT_BGR565BE, PFMT_RGB555LE, PFMT_RGB555BE, PFMT_BGR555LE, PFMT_BGR555BE, PFMT_Y400A})
             for (EPixelFormat d : {PFMT_YUV420P, PFMT_YUVJ420P, PFMT_NV12, PFMT_NV21})
                 cases.push_back({s, d, t});
     return cases;
@@ -177,6 +181,47 @@ std::vector<TierCase> tierCases()
 INSTANTIATE_TEST_SUITE_P(Tiers, RgbToYuvKernels, ::testing::ValuesIn(tierCases()), [](const auto& info) {
     return test::pairName(info.param.src, info.param.dst) + "_" + KernelTierName(info.param.tier);
 });
+
+// Every value of a 16-bit pixel, in both lines of a cell and beside every
+// other value, through the 32-byte kernel and the plain routine.
+TEST(RgbToYuvKernels, SixteenBitKernelCoversEveryPixelValue)
+{
+    if (!CpuAllowsAvx2())
+        GTEST_SKIP() << "no AVX2 here";
+    for (EPixelFormat src : {PFMT_RGB565LE, PFMT_BGR565BE, PFMT_RGB555LE, PFMT_BGR555BE}) {
+        for (TYUVStandard standard :
+             {YUVSTD_SMPTE_170M, YUVSTD_ITU_709, YUVSTD_FCC, YUVSTD_SMPTE_240M, YUVSTD_ITU_624_4}) {
+            for (EPixelFormat dst : {PFMT_YUV420P, PFMT_YUVJ420P, PFMT_NV21}) {
+                std::unique_ptr<TRGBToYUVTable> plain, vec;
+                {
+                    test::ScopedTier t(KernelTier::Plain);
+                    plain = std::make_unique<TRGBToYUVTable>(src, dst, 0.0f, 1.0f, 1.0f, standard);
+                }
+                {
+                    test::ScopedTier t(KernelTier::Avx2);
+                    vec = std::make_unique<TRGBToYUVTable>(src, dst, 0.0f, 1.0f, 1.0f, standard);
+                }
+                ASSERT_STREQ(vec->KernelName(), "avx2") << test::pairName(src, dst) << " standard " << standard;
+                // Line 2r holds the values r * 256 + x; line 2r + 1 the same, rotated by 37.
+                TestPicture s(src, 256, 512);
+                for (int line = 0; line < 512; ++line) {
+                    uint8_t* l = s.pic().data[0] + ptrdiff_t(line) * s.pic().linesize[0];
+                    for (int x = 0; x < 256; ++x) {
+                        const int value = (line >> 1) * 256 + ((x + (line & 1) * 37) & 255);
+                        l[2 * x] = uint8_t(value);
+                        l[2 * x + 1] = uint8_t(value >> 8);
+                    }
+                }
+                TestPicture a(dst, 256, 512);
+                a.fillNoise(3);
+                TestPicture b = a;
+                plain->Convert(s.pic(), a.pic(), 0, 512);
+                vec->Convert(s.pic(), b.pic(), 0, 512);
+                ASSERT_TRUE(a.sameBytes(b)) << test::pairName(src, dst) << " standard " << standard;
+            }
+        }
+    }
+}
 
 // ---- the 32-byte kernel's rounding-multiply form ----------------------------
 
