@@ -274,16 +274,14 @@ struct Rgb16Constants {
 
 inline Rgb16Constants rgb16Constants(const TRGBToYUVTable::Rgb16Form& form)
 {
+    // The eight little-endian words regrouped: low bytes, then high bytes.
+    const __m128i split = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     Rgb16Constants k;
     for (int b = 0; b < 2; ++b) {
         for (int c = 0; c < 3; ++c) {
-            alignas(16) uint8_t bytes[16];
-            for (int n = 0; n < 8; ++n) {
-                bytes[n] = uint8_t(uint16_t(form.offset[b][c][n]) & 0xFF);
-                bytes[n + 8] = uint8_t(uint16_t(form.offset[b][c][n]) >> 8);
-            }
+            const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(form.offset[b][c]));
             k.weight[b][c] = _mm256_set1_epi16(int16_t(form.weight[b][c]));
-            k.offset[b][c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)));
+            k.offset[b][c] = _mm256_broadcastsi128_si256(_mm_shuffle_epi8(words, split));
         }
     }
     return k;
@@ -291,7 +289,8 @@ inline Rgb16Constants rgb16Constants(const TRGBToYUVTable::Rgb16Form& form)
 
 // Y, U and V of sixteen pixels of one line as 16-bit lanes, in pixel order.
 template <bool F555, bool BE, bool BlueLow>
-inline void rgb16Line(const Rgb16Constants& k, const uint8_t* s, __m256i& y, __m256i& u, __m256i& v)
+[[gnu::always_inline]] inline void rgb16Line(const Rgb16Constants& k, const uint8_t* s, __m256i& y, __m256i& u,
+                                             __m256i& v)
 {
     constexpr int S = TRGBToYUVTable::Rgb16Form::kShift;
     __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
@@ -323,8 +322,8 @@ inline void rgb16Line(const Rgb16Constants& k, const uint8_t* s, __m256i& y, __m
 // Stores sixteen Y of each line and the eight U and V cell means of one step
 // (uSum, vSum: both lines added pixel by pixel), planar or interleaved.
 template <int Chroma>
-inline void storeInOrder(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, uint8_t* y0, uint8_t* y1, uint8_t* u,
-                         uint8_t* v, int x)
+[[gnu::always_inline]] inline void storeInOrder(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, uint8_t* y0,
+                                                uint8_t* y1, uint8_t* u, uint8_t* v, int x)
 {
     const __m256i ys = _mm256_permute4x64_epi64(_mm256_packus_epi16(ya, yb), 0xD8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), _mm256_castsi256_si128(ys));
@@ -341,7 +340,7 @@ inline void storeInOrder(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, uin
         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(uv8, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
     if constexpr (Chroma == 0) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), uv);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_unpackhi_epi64(uv, uv));
+        _mm_storeh_pd(reinterpret_cast<double*>(v + x / 2), _mm_castsi128_pd(uv));
     } else {
         const __m128i pairs = Chroma == 1 ? _mm_unpacklo_epi8(uv, _mm_unpackhi_epi64(uv, uv))
                                           : _mm_unpacklo_epi8(_mm_unpackhi_epi64(uv, uv), uv);
