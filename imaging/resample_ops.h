@@ -32,7 +32,20 @@ struct TVFilterDesc {
     std::int16_t weights[kMaxFilterTaps] = {};
     int shift = 6;
     std::int32_t bias = 0;
+    /// Optional: the weights split for the AVX2 kernel's 16-bit form (see
+    /// vfilter_row_avx2.cpp), filled by PrepareVFilterSplit for callers that
+    /// run the same weights many times. 0: not filled, the kernel splits the
+    /// weights itself; 1: filled; -1: the weights do not allow that form.
+    int split = 0;
+    int splitBits = 0;
+    /// Per pair of taps p: splitParts[2p] holds the two high parts and
+    /// splitParts[2p + 1] the two low parts, as signed bytes, the pair's
+    /// first tap in the low byte.
+    std::int16_t splitParts[kMaxFilterTaps] = {};
 };
+
+/// Fills the split fields of desc from its taps, weights, shift and bias.
+void PrepareVFilterSplit(TVFilterDesc& desc);
 
 /// The horizontal pass over a whole line: output pixel x reads `taps`
 /// neighbouring source pixels from pixel start[x] on with the weights

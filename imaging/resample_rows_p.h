@@ -42,6 +42,11 @@ inline void hfilterPixel(const std::int16_t* src, std::uint8_t* dst, int x, cons
     }
 }
 
+/// The AVX2 vertical pass's split of the weights (what PrepareVFilterSplit
+/// stores): 1 and the parts and their bits, or -1 where the 16-bit form could
+/// overflow.
+int SplitVFilterWeights(const TVFilterDesc& d, int& bits, std::int16_t* parts);
+
 // Vector variants, defined in files compiled for their instruction sets.
 void VFilterRow_Sse2(const TVFilterDesc& desc, std::int16_t* dst, int count);
 void VFilterRow_Avx2(const TVFilterDesc& desc, std::int16_t* dst, int count);

@@ -53,6 +53,18 @@ const FormatShape* shapeOf(EPixelFormat fmt)
 
 int ceilShift(int v, int s) { return (v + (1 << s) - 1) >> s; }
 
+// The vertical pass's descriptor without its lines and weights: the
+// rounding form of the front-end for a filter of that unit.
+TVFilterDesc verticalDesc(const AxisFilter& f)
+{
+    TVFilterDesc d;
+    d.taps = f.taps;
+    // unit = 2^(shift + kIntermediateBits)
+    d.shift = std::countr_zero(unsigned(f.unit)) - kIntermediateBits;
+    d.bias = 1 << (d.shift - 1);
+    return d;
+}
+
 std::once_flag g_opsOnce;
 
 } // namespace
@@ -75,6 +87,11 @@ struct TPictureResizer::Plane {
     std::vector<std::int16_t> padded; // horizontal weights for HFilterRow1
     int paddedTaps;
     std::vector<std::int16_t> grouped; // the same, for its sixteen-pixel steps
+    // Per output line: the vertical weights as split for the vector kernel
+    // (PrepareVFilterSplit), kMaxFilterTaps parts and one state each.
+    std::vector<std::int16_t> splitParts;
+    std::vector<std::int8_t> split;
+    int splitBits;
     std::vector<std::int32_t> mapX, mapY;
 };
 
@@ -110,13 +127,24 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
         // clang-format off
         Plane p{index, channels, xs, ys, ceilShift(srcWidth, xs), ceilShift(srcHeight, ys),
                 ceilShift(dstWidth, xs), ceilShift(dstHeight, ys), kernel == ResizeKernel::FastBox,
-                {}, {}, {}, 0, {}, {}, {}};
+                {}, {}, {}, 0, {}, {}, {}, 0, {}, {}};
         // clang-format on
         if (p.nearest) {
             p.mapX = BuildNearestMap(p.srcW, p.dstW);
             p.mapY = BuildNearestMap(p.srcH, p.dstH);
         } else {
             p.vertical = BuildAxisFilter(kernel, p.srcH, p.dstH, kVerticalUnit, false);
+            p.splitParts.resize(static_cast<std::size_t>(p.dstH) * kMaxFilterTaps);
+            p.split.resize(p.dstH);
+            TVFilterDesc d = verticalDesc(p.vertical);
+            for (int y = 0; y < p.dstH; ++y) {
+                std::copy_n(p.vertical.weights.data() + static_cast<std::size_t>(y) * d.taps, d.taps, d.weights);
+                PrepareVFilterSplit(d);
+                std::copy_n(d.splitParts, kMaxFilterTaps,
+                            p.splitParts.data() + static_cast<std::size_t>(y) * kMaxFilterTaps);
+                p.split[y] = static_cast<std::int8_t>(d.split);
+                p.splitBits = d.splitBits;
+            }
             p.horizontal = BuildAxisFilter(kernel, p.srcW, p.dstW, kHorizontalUnit, true);
             if (channels == 1) {
                 p.padded = PadFilterWeights(p.horizontal, p.paddedTaps);
@@ -217,12 +245,12 @@ void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZ
                              p.paddedTaps,
                              kHorizontalShift,
                              p.grouped.empty() ? nullptr : p.grouped.data()};
-    TVFilterDesc vdesc;
-    vdesc.taps = p.vertical.taps;
-    // unit = 2^(shift + kIntermediateBits)
-    vdesc.shift = std::countr_zero(unsigned(p.vertical.unit)) - kIntermediateBits;
-    vdesc.bias = 1 << (vdesc.shift - 1);
+    TVFilterDesc vdesc = verticalDesc(p.vertical);
+    vdesc.splitBits = p.splitBits;
     for (int y = first; y < last; ++y) {
+        vdesc.split = p.split[y];
+        std::copy_n(p.splitParts.data() + static_cast<std::size_t>(y) * kMaxFilterTaps, (vdesc.taps + 1) / 2 * 2,
+                    vdesc.splitParts);
         const std::int16_t* w = p.vertical.weights.data() + static_cast<std::size_t>(y) * vdesc.taps;
         for (int k = 0; k < vdesc.taps; ++k) {
             // Taps past a short source carry no weight; point them at a real line.

@@ -94,54 +94,25 @@ struct ByteWeights {
     int bits = 0;
 };
 
-bool inWordRange(long lo, long hi) { return lo >= -32768 && hi <= 32767; }
-
-// Splits the weights for the byte form; false where some sum could leave the
-// 16-bit range (or a part a signed byte), and the word form must serve.
-bool splitWeights(const TVFilterDesc& d, ByteWeights& out)
+// The split weights, from the descriptor or made here; false where the word
+// form must serve.
+bool byteWeights(const TVFilterDesc& d, ByteWeights& out)
 {
-    const int bits = std::min(6, d.shift);
-    const int unit = 1 << bits;
-    // Each low part is the residue r or r - unit, whichever keeps the
-    // positive and the negative low parts closer in size: both bound the
-    // low sum.
-    int positive = 0, negative = 0;
-    auto split = [&](int k, int& high, int& low) {
-        const int w = k < d.taps ? d.weights[k] : 0;
-        const int r = w & (unit - 1);
-        if (r == 0 || positive + r <= negative + (unit - r)) {
-            low = r;
-            positive += r;
-        } else {
-            low = r - unit;
-            negative += unit - r;
-        }
-        high = (w - low) >> bits;
-        return high >= -128 && high <= 127;
-    };
-    // Sums of 8-bit samples: a part's least and greatest are 255 times the
-    // sum of its negative or positive weights.
-    long hLo = 0, hHi = 0, lLo = d.bias, lHi = d.bias;
-    auto add = [](long& lo, long& hi, int a, int b) {
-        const long pairLo = 255L * (std::min(a, 0) + std::min(b, 0));
-        const long pairHi = 255L * (std::max(a, 0) + std::max(b, 0));
-        lo += pairLo;
-        hi += pairHi;
-        return inWordRange(pairLo, pairHi);
-    };
-    const int npairs = (d.taps + 1) / 2;
-    for (int p = 0; p < npairs; ++p) {
-        int h0, l0, h1, l1;
-        if (!split(2 * p, h0, l0) || !split(2 * p + 1, h1, l1) || !add(hLo, hHi, h0, h1) || !add(lLo, lHi, l0, l1))
-            return false;
-        auto bytePair = [](int a, int b) {
-            return _mm256_set1_epi16(static_cast<std::int16_t>((a & 0xff) | ((b & 0xff) << 8)));
-        };
-        out.high[p] = bytePair(h0, h1);
-        out.low[p] = bytePair(l0, l1);
+    std::int16_t own[kMaxFilterTaps];
+    const std::int16_t* parts = d.splitParts;
+    int split = d.split;
+    out.bits = d.splitBits;
+    if (split == 0) {
+        split = SplitVFilterWeights(d, out.bits, own);
+        parts = own;
     }
-    out.bits = bits;
-    return inWordRange(hLo, hHi) && inWordRange(lLo, lHi) && inWordRange(hLo + (lLo >> bits), hHi + (lHi >> bits));
+    if (split != 1)
+        return false;
+    for (int p = 0; p < (d.taps + 1) / 2; ++p) {
+        out.high[p] = _mm256_set1_epi16(parts[2 * p]);
+        out.low[p] = _mm256_set1_epi16(parts[2 * p + 1]);
+    }
+    return true;
 }
 
 // The byte form, 32 samples per step with P pairs of taps (the last one
@@ -229,7 +200,7 @@ void VFilterRow_Avx2(const TVFilterDesc& d, std::int16_t* dst, int count)
     }
     int x = 0;
     ByteWeights bw;
-    if (count >= 32 && splitWeights(d, bw))
+    if (count >= 32 && byteWeights(d, bw))
         x = kByteSteps[(d.taps % 2) * (kMaxFilterTaps / 2) + (d.taps + 1) / 2 - 1](d, bw, dst, count);
     if (x == 0) {
         wordRow(d, dst, count);
