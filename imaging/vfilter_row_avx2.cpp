@@ -75,17 +75,6 @@ int pairSteps(const TVFilterDesc& d, const WeightPairs& pairs, std::int16_t* dst
     return x;
 }
 
-using PairSteps = int (*)(const TVFilterDesc&, const WeightPairs&, std::int16_t*, int);
-
-// Even tap counts first (P = 1 .. 16), then the odd ones.
-template <int... P>
-constexpr std::array<PairSteps, 2 * sizeof...(P)> makePairSteps(std::integer_sequence<int, P...>)
-{
-    return {&pairSteps<P + 1, false>..., &pairSteps<P + 1, true>...};
-}
-
-constexpr auto kPairSteps = makePairSteps(std::make_integer_sequence<int, kMaxFilterTaps / 2>{});
-
 // The weights split for the byte form: per pair of taps, the two high and
 // the two low parts as byte pairs in every 16-bit lane.
 struct ByteWeights {
@@ -155,15 +144,33 @@ int byteSteps(const TVFilterDesc& d, const ByteWeights& bw, std::int16_t* dst, i
     return x;
 }
 
-using ByteSteps = int (*)(const TVFilterDesc&, const ByteWeights&, std::int16_t*, int);
-
-template <int... P>
-constexpr std::array<ByteSteps, 2 * sizeof...(P)> makeByteSteps(std::integer_sequence<int, P...>)
+// One instance of a form's steps per number of tap pairs, the even tap
+// counts first (P = 1 .. 16), then the odd ones.
+template <class Weights, template <int, bool> class Form, int... P>
+constexpr auto stepTable(std::integer_sequence<int, P...>)
 {
-    return {&byteSteps<P + 1, false>..., &byteSteps<P + 1, true>...};
+    using Steps = int (*)(const TVFilterDesc&, const Weights&, std::int16_t*, int);
+    return std::array<Steps, 2 * sizeof...(P)>{&Form<P + 1, false>::run..., &Form<P + 1, true>::run...};
 }
 
-constexpr auto kByteSteps = makeByteSteps(std::make_integer_sequence<int, kMaxFilterTaps / 2>{});
+template <int P, bool Odd>
+struct PairForm {
+    static int run(const TVFilterDesc& d, const WeightPairs& w, std::int16_t* dst, int count)
+    {
+        return pairSteps<P, Odd>(d, w, dst, count);
+    }
+};
+
+template <int P, bool Odd>
+struct ByteForm {
+    static int run(const TVFilterDesc& d, const ByteWeights& w, std::int16_t* dst, int count)
+    {
+        return byteSteps<P, Odd>(d, w, dst, count);
+    }
+};
+
+constexpr auto kPairSteps = stepTable<WeightPairs, PairForm>(std::make_integer_sequence<int, kMaxFilterTaps / 2>{});
+constexpr auto kByteSteps = stepTable<ByteWeights, ByteForm>(std::make_integer_sequence<int, kMaxFilterTaps / 2>{});
 
 // The word form over the whole line, the SSE2 kernel finishing the last 0 to
 // 15 samples the same way.
