@@ -300,12 +300,16 @@ template <bool F555, bool BE, bool BlueLow>
     const __m256i top5 = _mm256_set1_epi16(int16_t(0xF800));
     // Wide fields as w << 11.
     const __m256i wide[2] = {_mm256_slli_epi16(p, 11), _mm256_and_si256(F555 ? _mm256_slli_epi16(p, 1) : p, top5)};
-    // Narrow fields as shuffle indices: n in the low byte, n + 8 in the high one.
-    const __m256i dup = _mm256_set1_epi16(0x0101), high = _mm256_set1_epi16(0x0800);
-    const __m256i n0 = _mm256_and_si256(_mm256_srli_epi16(p, 5), _mm256_set1_epi16(7));
-    const __m256i n1 = _mm256_and_si256(_mm256_srli_epi16(p, 8), _mm256_set1_epi16(F555 ? 3 : 7));
-    const __m256i index[2] = {_mm256_or_si256(_mm256_mullo_epi16(n0, dup), high),
-                              _mm256_or_si256(_mm256_mullo_epi16(n1, dup), high)};
+    // Narrow fields as shuffle indices: n in the low byte, n + 8 in the high
+    // one, from the byte that holds n in its low bits copied into both.
+    const __m256i high = _mm256_set1_epi16(0x0800);
+    const __m256i copyHigh = _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 1, 1, 3, 3, 5, 5, 7,
+                                              7, 9, 9, 11, 11, 13, 13, 15, 15);
+    const __m256i index[2] = {
+        _mm256_or_si256(
+            _mm256_and_si256(_mm256_shuffle_epi8(_mm256_slli_epi16(p, 3), copyHigh), _mm256_set1_epi16(0x0707)), high),
+        _mm256_or_si256(_mm256_and_si256(_mm256_shuffle_epi8(p, copyHigh), _mm256_set1_epi16(F555 ? 0x0303 : 0x0707)),
+                        high)};
     auto term = [&](int b, int c) {
         return _mm256_add_epi16(_mm256_shuffle_epi8(k.offset[b][c], index[b]),
                                 _mm256_mulhi_epu16(wide[b], k.weight[b][c]));
