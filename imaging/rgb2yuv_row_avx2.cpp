@@ -30,29 +30,30 @@ struct RoundWeights {
     __m256i lumaOffset, bias;
 };
 
-// Shuffle masks taking colour byte B of each of four pixels (one half of a
-// register) into four 16-bit words, in the low (Low) or high (High) eight
-// bytes of the half: into the high byte of each word (Shifted, value << 8) or
+// A shuffle mask taking, from each half of a register, colour bytes L (into
+// the low eight bytes) and H (into the high eight) of its four pixels as
+// 16-bit words: into the high byte of each word (Shifted, value << 8) or
 // into the low one.
-template <int B, bool High, int PB, bool Shifted>
+template <int L, int H, int PB, bool Shifted>
 inline __m256i byteToWordMask()
 {
     alignas(32) int8_t m[32];
     for (int h = 0; h < 2; ++h) {
         for (int i = 0; i < 16; ++i)
             m[16 * h + i] = -1;
-        for (int p = 0; p < 4; ++p)
-            m[16 * h + (High ? 8 : 0) + 2 * p + (Shifted ? 1 : 0)] = int8_t(PB * p + B);
+        for (int p = 0; p < 4; ++p) {
+            m[16 * h + 2 * p + (Shifted ? 1 : 0)] = int8_t(PB * p + L);
+            m[16 * h + 8 + 2 * p + (Shifted ? 1 : 0)] = int8_t(PB * p + H);
+        }
     }
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
 }
 
+// Colour bytes 0 and 1, and byte 2 into both halves.
 template <int CB, int PB, bool Shifted>
 struct ComponentMasks {
-    static inline const __m256i m[6] = {
-        byteToWordMask<CB, false, PB, Shifted>(),     byteToWordMask<CB, true, PB, Shifted>(),
-        byteToWordMask<CB + 1, false, PB, Shifted>(), byteToWordMask<CB + 1, true, PB, Shifted>(),
-        byteToWordMask<CB + 2, false, PB, Shifted>(), byteToWordMask<CB + 2, true, PB, Shifted>()};
+    static inline const __m256i m[2] = {byteToWordMask<CB, CB + 1, PB, Shifted>(),
+                                        byteToWordMask<CB + 2, CB + 2, PB, Shifted>()};
 };
 
 // Red, green and blue of sixteen 32-bit (PB = 4) or 24-bit (PB = 3) pixels
@@ -60,7 +61,7 @@ struct ComponentMasks {
 // halves: pixels 0-3 and 8-11 in the first half, 4-7 and 12-15 in the
 // second; the stores regroup them.
 template <bool BF, int PB>
-inline void components(const uint8_t* p, const __m256i masks[6], __m256i rgb[3])
+inline void components(const uint8_t* p, const __m256i masks[2], __m256i rgb[3])
 {
     __m256i a, b;
     if constexpr (PB == 4) {
@@ -72,9 +73,11 @@ inline void components(const uint8_t* p, const __m256i masks[6], __m256i rgb[3])
         a = _mm256_inserti128_si256(_mm256_castsi128_si256(load(0)), load(12), 1);
         b = _mm256_inserti128_si256(_mm256_castsi128_si256(load(24)), load(36), 1);
     }
-    const __m256i byte0 = _mm256_or_si256(_mm256_shuffle_epi8(a, masks[0]), _mm256_shuffle_epi8(b, masks[1]));
-    const __m256i byte1 = _mm256_or_si256(_mm256_shuffle_epi8(a, masks[2]), _mm256_shuffle_epi8(b, masks[3]));
-    const __m256i byte2 = _mm256_or_si256(_mm256_shuffle_epi8(a, masks[4]), _mm256_shuffle_epi8(b, masks[5]));
+    // The low eight bytes of each half from a, the high eight from b.
+    const __m256i a01 = _mm256_shuffle_epi8(a, masks[0]), b01 = _mm256_shuffle_epi8(b, masks[0]);
+    const __m256i byte0 = _mm256_unpacklo_epi64(a01, b01);
+    const __m256i byte1 = _mm256_unpackhi_epi64(a01, b01);
+    const __m256i byte2 = _mm256_blend_epi32(_mm256_shuffle_epi8(a, masks[1]), _mm256_shuffle_epi8(b, masks[1]), 0xCC);
     rgb[0] = BF ? byte2 : byte0;
     rgb[1] = byte1;
     rgb[2] = BF ? byte0 : byte2;
@@ -152,7 +155,7 @@ inline void store(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, __m256i bi
         const __m128i inOrder =
             _mm_shuffle_epi8(uv, _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), inOrder);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_srli_si128(inOrder, 8));
+        _mm_storeh_pd(reinterpret_cast<double*>(v + x / 2), _mm_castsi128_pd(inOrder));
     } else {
         constexpr int8_t F = Chroma == 1 ? 0 : 8, S = 8 - F; // first and second of each pair
         const __m128i pairs = _mm_setr_epi8(F + 0, S + 0, F + 1, S + 1, F + 4, S + 4, F + 5, S + 5, F + 2, S + 2, F + 3,
