@@ -8,8 +8,7 @@
 namespace zel::tasks {
 
 TThreadedExecutor::TThreadedExecutor(TTaskPool* aPool, int32_t aIndex)
-    : FPool(aPool), FStart(false, detail::kWorkerSpinNs, &aPool->m_wakeGroup, 1u << (uint32_t(aIndex) % 32)),
-      FIndex(aIndex)
+    : m_bit(1u << (uint32_t(aIndex) % 32)), FPool(aPool), FIndex(aIndex)
 {
     FHandle = std::thread([this] { run(); });
     // Pinned whether or not the processor is in the process's mask; where the
@@ -28,34 +27,39 @@ TThreadedExecutor::~TThreadedExecutor()
         left->Release();
 }
 
-bool TThreadedExecutor::Exec(Ref<ITask>& Task)
-{
-    uint32_t wakeBits = 0;
-    const bool accepted = Exec(Task, wakeBits);
-    FPool->m_wakeGroup.wake(wakeBits);
-    return accepted;
-}
+void TThreadedExecutor::Exec(Ref<ITask>& Task) { FTask.store(Task.detach(), std::memory_order_release); }
 
-bool TThreadedExecutor::Exec(Ref<ITask>& Task, uint32_t& wakeBits)
+void TThreadedExecutor::addWakeBit(uint32_t& wakeBits) const
 {
-    ITask* expected = nullptr;
-    // A plain load first keeps busy workers' cache lines shared while the
-    // dispatcher skips over them.
-    if (FTask.load(std::memory_order_relaxed) != nullptr)
-        return false;
-    if (!FTask.compare_exchange_strong(expected, Task.get(), std::memory_order_acq_rel))
-        return false;
-    Task.detach();
-    FStart.signal(wakeBits);
-    return true;
+    if (m_sleeping.load(std::memory_order_acquire) != 0)
+        wakeBits |= m_bit;
 }
 
 void TThreadedExecutor::Terminate()
 {
-    FTerminated.store(true, std::memory_order_release);
-    FStart.set();
+    FTerminated.store(true, std::memory_order_seq_cst);
+    // Woken whether it sleeps or not: stopping is rare, and a wake-up too
+    // many only makes the worker look at its slot once more.
+    FPool->m_wakeGroup.wake(m_bit);
     if (FHandle.joinable())
         FHandle.join();
+}
+
+ITask* TThreadedExecutor::waitForTask()
+{
+    auto ready = [this] {
+        return FTask.load(std::memory_order_seq_cst) != nullptr || FTerminated.load(std::memory_order_seq_cst);
+    };
+    if (!detail::spinUntil(
+            [this] {
+                return FTask.load(std::memory_order_relaxed) != nullptr ||
+                       FTerminated.load(std::memory_order_relaxed);
+            },
+            detail::kWorkerSpinNs)) {
+        while (!ready())
+            FPool->m_wakeGroup.sleepUnless(m_sleeping, m_bit, kInfinite, ready);
+    }
+    return FTask.load(std::memory_order_acquire);
 }
 
 void TThreadedExecutor::run()
@@ -66,29 +70,28 @@ void TThreadedExecutor::run()
     // that freeing the task is not on the way to the next one.
     struct IdleOnExit {
         TThreadedExecutor* self;
+        ITask* done;
         ~IdleOnExit()
         {
-            ITask* done = self->FTask.exchange(nullptr, std::memory_order_acq_rel);
-            self->FPool->ReleaseExecutor();
-            if (done)
-                done->Release();
+            // The slot is the worker's own while it is not in the idle set:
+            // emptied first, so that the next hand-out finds it empty.
+            self->FTask.store(nullptr, std::memory_order_relaxed);
+            self->FPool->ReleaseExecutor(uint32_t(self->FIndex));
+            done->Release();
             self->FPool->workerIdle();
         }
     };
-    while (!FTerminated.load(std::memory_order_acquire)) {
-        if (FStart.wait(kInfinite) != wrSignaled) {
-            AssertionFailure("Start bug");
-            continue;
-        }
+    for (;;) {
+        // The task in hand runs even when a stop request came with it, so
+        // that nothing handed to a worker is lost.
+        ITask* task = waitForTask();
+        if (!task)
+            break;
         // Woken with others still asleep: wake some of them before running
         // the task, so that the wake-ups of a batch fan out.
         FPool->m_wakeGroup.help();
-        // The task in hand runs even when a stop request came with it, so
-        // that nothing handed to a worker is lost.
-        if (ITask* task = FTask.load(std::memory_order_acquire)) {
-            IdleOnExit idle{this};
-            task->execute();
-        }
+        IdleOnExit idle{this, task};
+        task->execute();
     }
     FthreadID.store(0, std::memory_order_release);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One worker of the pool: a thread that sleeps on its start event, runs the
-// task handed to it and reports itself idle again.
+// One worker of the pool: a thread that waits for a task in its slot, runs it
+// and reports itself idle again.
 
 #include "tasks/taskpool.h"
 
@@ -9,7 +9,9 @@
 
 namespace zel::tasks {
 
-// Aligned so that neighbouring workers never share a cache line.
+// Aligned so that neighbouring workers never share a cache line: the slot, the
+// sleeper mark and the stop request are on the one line the thread handing
+// out writes and the worker waits on.
 class alignas(64) TThreadedExecutor {
 public:
     /// Starts the worker thread and pins it to processor aIndex mod 32.
@@ -17,12 +19,14 @@ public:
     /// Terminate, then free the thread.
     ~TThreadedExecutor();
 
-    /// Hands Task to the worker when it is idle (takes over the reference) and
-    /// wakes it; answers false, leaving Task untouched, when it is busy.
-    bool Exec(Ref<ITask>& Task);
-    /// Exec, leaving the wake-up of a sleeping worker to the caller: its bit
-    /// is added to wakeBits for the pool's WakeGroup.
-    bool Exec(Ref<ITask>& Task, uint32_t& wakeBits);
+    /// Puts Task in the worker's slot (takes over the reference). The caller
+    /// has taken the worker from the pool's idle set, so the slot is empty
+    /// and a plain store does: a batch of workers is given its tasks without
+    /// one locked step each. The wake-up is left to addWakeBit.
+    void Exec(Ref<ITask>& Task);
+    /// After Exec and a sequentially consistent fence: adds the worker's bit
+    /// to wakeBits when it sleeps, for the pool's WakeGroup to wake.
+    void addWakeBit(uint32_t& wakeBits) const;
     /// Asks the thread to stop and waits until it has finished the task in hand and ended.
     void Terminate();
 
@@ -31,14 +35,19 @@ public:
 
 private:
     void run();
+    // Waits until the slot holds a task or a stop request came; answers the
+    // task (null: stop without a task).
+    ITask* waitForTask();
 
-    TTaskPool* FPool;
     std::atomic<ITask*> FTask{nullptr};
-    std::thread FHandle;
-    std::atomic<uint32_t> FthreadID{0};
-    detail::Event FStart;
-    int32_t FIndex;
+    // Set while the worker sleeps (or is about to).
+    std::atomic<uint32_t> m_sleeping{0};
     std::atomic<bool> FTerminated{false};
+    const uint32_t m_bit;
+    TTaskPool* FPool;
+    int32_t FIndex;
+    std::atomic<uint32_t> FthreadID{0};
+    std::thread FHandle;
 };
 
 } // namespace zel::tasks

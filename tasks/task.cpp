@@ -6,10 +6,8 @@
 
 namespace zel::tasks {
 
-TBaseTask::TBaseTask(int32_t id, int32_t count, TTaskProcRec proc) : TBaseTask(id, count, std::move(proc), nullptr) {}
-
-TBaseTask::TBaseTask(int32_t id, int32_t count, TTaskProcRec proc, TSlicedTask* parent)
-    : Fid(id), FCount(count), FCompleted(true, detail::kCallerSpin), FProc(std::move(proc)), m_parent(parent)
+TBaseTask::TBaseTask(int32_t id, int32_t count, TTaskProcRec proc)
+    : Fid(id), FCount(count), FCompleted(true, detail::kCallerSpin), FProc(std::move(proc))
 {
 }
 
@@ -64,10 +62,7 @@ void TBaseTask::execute()
 {
     if (FProc)
         FProc(this, Fid, getcount());
-    // Only the first completion counts for the sliced task, so running a
-    // slice twice cannot complete the whole early.
-    if (FCompleted.set() && m_parent)
-        m_parent->sliceDone();
+    FCompleted.set();
 }
 
 TTaskArray TBaseTask::tasks() { return TTaskArray{Ref<ITask>(this)}; }
@@ -80,7 +75,7 @@ TTaskArray TBaseTask::tasks() { return TTaskArray{Ref<ITask>(this)}; }
 class TSlicedTask::Slice final : public TBaseTask {
 public:
     Slice(int32_t id, int32_t count, const TTaskProcRec& proc, TSlicedTask* parent)
-        : TBaseTask(id, count, proc, parent), m_owner(parent)
+        : TBaseTask(id, count, proc), m_owner(parent)
     {
     }
     int32_t AddRef() override { return m_owner->addSliceRef(); }
@@ -91,7 +86,7 @@ private:
 };
 
 TSlicedTask::TSlicedTask(int32_t nb_split, TTaskProcRec proc)
-    : TBaseTask(0, nb_split, proc), m_remaining(nb_split > 0 ? nb_split : 0)
+    : TBaseTask(0, nb_split, proc)
 {
     if (nb_split <= 0) {
         FCompleted.set();
@@ -146,25 +141,48 @@ int32_t TSlicedTask::dropSliceRef()
     return now;
 }
 
-void TSlicedTask::sliceDone()
-{
-    if (m_remaining.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        FCompleted.set();
-}
-
 void TSlicedTask::execute()
 {
     for (int32_t i = 0; i < m_slices; ++i)
         FSubTasks[i].execute();
 }
 
-TWaitResult TSlicedTask::waitfor(uint32_t TimeOutMs) { return outcome(FCompleted.wait(TimeOutMs)); }
+TWaitResult TSlicedTask::waitfor(uint32_t TimeOutMs)
+{
+    // Each worker signals only its own slice, so finishing a slice writes
+    // no line that the other workers write too, and the caller sees the
+    // last slice end as soon as that slice's event is set. The slices'
+    // events stay set, so the look at them goes on from the first one not
+    // yet seen.
+    int32_t next = 0;
+    auto allDone = [&] {
+        while (next < m_slices && FSubTasks[next].FCompleted.isSet())
+            ++next;
+        return next == m_slices;
+    };
+    // Refused, or no slices.
+    if (FCompleted.isSet() || allDone())
+        return outcome(wrSignaled);
+    if (TimeOutMs == 0)
+        return wrTimeout;
+    if (detail::spinUntil(allDone, detail::callerSpinNs()))
+        return outcome(wrSignaled);
+    // Then sleeps on the slices still running, one after another.
+    const detail::Deadline deadline(TimeOutMs);
+    for (; next < m_slices; ++next) {
+        if (FSubTasks[next].FCompleted.wait(deadline.remainingMs(), 0) != wrSignaled)
+            return wrTimeout;
+    }
+    return outcome(wrSignaled);
+}
 
 void TSlicedTask::refuse()
 {
+    // The whole first: a waiter that sees the slices refused then also sees
+    // the whole marked.
+    TBaseTask::refuse();
     for (int32_t i = 0; i < m_slices; ++i)
         FSubTasks[i].refuse();
-    TBaseTask::refuse();
 }
 
 } // namespace zel::tasks

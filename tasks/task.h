@@ -141,8 +141,6 @@ protected:
     // The wait result of a wait on FCompleted that ended with `r`.
     TWaitResult outcome(TWaitResult r) const { return r == wrSignaled && m_refused ? wrAbandoned : r; }
 
-    TBaseTask(int32_t id, int32_t count, TTaskProcRec proc, TSlicedTask* parent);
-
     std::string Fname;
     int32_t Fid;
     int32_t FCount;
@@ -155,15 +153,13 @@ protected:
 
 private:
     RefCount m_refs;
-    // Set for the slices of a sliced task: told once when this slice completes.
-    TSlicedTask* m_parent = nullptr;
 };
 
 /// A task split into nb_split slices that run the same procedure; slice i gets
 /// id i and count nb_split. The slices complete independently; the sliced task
 /// is complete when all are. Any number of slices is allowed (0 is complete at
-/// once): completion is counted, not waited for per slice. getid answers 0 and
-/// getcount the slice count.
+/// once): waiting looks at the slices one after another, with no limit such as
+/// one wait handle per slice. getid answers 0 and getcount the slice count.
 ///
 /// The slices live inside the sliced task (one allocation for all of them) and
 /// share its reference count: a reference to any slice keeps the whole alive.
@@ -185,9 +181,7 @@ public:
     ITask* slice(int32_t i) const;
 
 private:
-    friend class TBaseTask;
     class Slice;
-    void sliceDone();
 
     // Holds one reference on the sliced task for all outstanding slice
     // references; see Slice::AddRef.
@@ -196,11 +190,9 @@ private:
 
     Slice* FSubTasks = nullptr;
     int32_t m_slices = 0;
-    // Written by every worker that finishes a slice: kept on a line of their
-    // own, away from the completion event a waiting caller polls, so that
-    // each slice moves one cache line between processors, not three.
-    std::atomic<int32_t> m_remaining;
-    std::atomic<int32_t> m_sliceRefs{0};
+    // Written by every worker that drops a slice: on a line of its own, away
+    // from the fields a waiting caller reads.
+    alignas(64) std::atomic<int32_t> m_sliceRefs{0};
 };
 
 } // namespace zel::tasks

@@ -10,7 +10,7 @@ namespace zel::tasks {
 
 TTaskPool::TTaskPool(int32_t anb_thread)
     : Fnb_thread(anb_thread > 0 ? anb_thread : DefaultThreadCount()), FTaskPending(detail::kPendingSpinNs),
-      FTaskRunning(detail::kDispatcherSpinNs)
+      m_idle(detail::kDispatcherSpinNs)
 {
 }
 
@@ -69,7 +69,7 @@ bool TTaskPool::DoInit()
         return true;
     const int32_t n = Fnb_thread.load(std::memory_order_relaxed);
     FTerminated.store(false, std::memory_order_relaxed);
-    FTaskRunning.reset(uint32_t(n > 0 ? n : 0));
+    m_idle.reset(uint32_t(n > 0 ? n : 0));
     FCurrentExecutor.store(0, std::memory_order_relaxed);
     FExecutors.clear();
     FExecutors.reserve(size_t(n > 0 ? n : 0));
@@ -98,17 +98,17 @@ void TTaskPool::ClosePool()
     }
     // Wake the dispatcher wherever it sleeps: waiting for a task or for an
     // idle worker. A thread that was handing out tasks as the pool stopped
-    // can take these counts along with the tasks' own, and the dispatcher
+    // can take this count along with the tasks' own, and the dispatcher
     // would then sleep on: until it has left its loop, wake it again now
     // and then.
     FTaskPending.release();
-    FTaskRunning.release();
+    m_idle.interrupt();
     std::this_thread::yield();
     for (int polls = 0; !FTerminated.load(std::memory_order_acquire); ++polls) {
         std::this_thread::sleep_for(std::chrono::microseconds(polls < 20 ? 50 : 5000));
         if (!FTerminated.load(std::memory_order_acquire)) {
             FTaskPending.release();
-            FTaskRunning.release();
+            m_idle.interrupt();
         }
     }
     if (FHandle.joinable())
@@ -269,7 +269,7 @@ void TTaskPool::workerIdle()
 bool TTaskPool::dispatcherAsleep() const
 {
     // It sleeps either for tasks or, with tasks pending, for an idle worker.
-    return FTaskPending.hasSleepers() || FTaskRunning.hasSleepers();
+    return FTaskPending.hasSleepers() || m_idle.hasSleepers();
 }
 
 bool TTaskPool::tryTakeDispatchToken()
@@ -290,58 +290,51 @@ void TTaskPool::dispatchAvailable(bool waitForWorker)
 {
     constexpr uint32_t kBatch = 64;
     Ref<ITask> batch[kBatch];
+    uint32_t workers[kBatch];
+    const uint32_t n = uint32_t(FExecutors.size());
     while (running() && FTaskPending.count() > 0) {
         // Tasks leave the list only while a worker is idle, so that the task
         // dispatched is the one added last when a worker frees up.
-        uint32_t idle = FTaskRunning.tryAcquireAll();
-        if (idle == 0) {
+        if (!m_idle.any()) {
             if (!waitForWorker)
                 return;
-            if (FTaskRunning.acquireAll(kInfinite, idle) != wrSignaled) {
+            // ClosePool interrupts the wait after the pool stopped running.
+            if (m_idle.wait(kInfinite, [this] { return !running(); }) != wrSignaled)
                 DebugOutput("Error in task queue");
-                continue;
-            }
+            continue;
         }
-        // ClosePool's wake-up count comes after the pool stopped running:
-        // whoever took it sees that here.
-        if (!running()) {
-            FTaskRunning.release(idle);
-            return;
-        }
+        // Only this thread takes workers from the set, so as many as counted
+        // here are still idle below.
+        const uint32_t idle = m_idle.count();
         const uint32_t taken = FTaskPending.tryAcquireUpTo(std::min(idle, kBatch));
         const uint32_t got = dequeueTasks(batch, taken);
         if (got < taken && running()) {
             for (uint32_t i = got; i < taken; ++i)
                 AssertionFailure("queue lack ITask");
         }
-        uint32_t sent = 0;
-        uint32_t wakeBits = 0;
-        for (uint32_t i = 0; i < got; ++i) {
-            if (SendTaskToExecutor(batch[i], wakeBits))
-                ++sent;
-            else
-                AssertionFailure("Couldn't send to task executor");
-        }
-        m_wakeGroup.wake(wakeBits);
-        // Dropped after the wake-up: the tasks' references are the workers' now.
-        for (uint32_t i = 0; i < got; ++i)
+        if (got == 0)
+            continue;
+        // The next idle workers in round-robin order, all in one step; the
+        // head of the list goes to the first of them.
+        const uint32_t start = uint32_t(FCurrentExecutor.load(std::memory_order_relaxed));
+        const uint32_t chosen = m_idle.take(start, got, workers);
+        for (uint32_t i = 0; i < chosen; ++i)
+            FExecutors[workers[i]]->Exec(batch[i]);
+        if (chosen > 0)
+            FCurrentExecutor.store(int32_t((workers[chosen - 1] + 1) % n), std::memory_order_relaxed);
+        for (uint32_t i = chosen; i < got; ++i) {
+            AssertionFailure("Couldn't send to task executor");
             batch[i] = nullptr;
-        if (idle > sent)
-            FTaskRunning.release(idle - sent);
-    }
-}
-
-bool TTaskPool::SendTaskToExecutor(Ref<ITask>& Task, uint32_t& wakeBits)
-{
-    const uint32_t n = uint32_t(FExecutors.size());
-    if (n == 0)
-        return false;
-    // An idle worker exists (its count was taken), so this loop ends; workers
-    // are tried round-robin and busy ones skipped.
-    for (;;) {
-        const uint32_t b = uint32_t(FCurrentExecutor.fetch_add(1, std::memory_order_relaxed)) + 1;
-        if (FExecutors[(b - 1) % n]->Exec(Task, wakeBits))
-            return true;
+        }
+        // The tasks are published with plain stores; one fence orders them
+        // before the looks at the workers' sleeper marks (a worker marks
+        // itself, then looks at its slot), so a worker that went to sleep is
+        // seen here and woken.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        uint32_t wakeBits = 0;
+        for (uint32_t i = 0; i < chosen; ++i)
+            FExecutors[workers[i]]->addWakeBit(wakeBits);
+        m_wakeGroup.wake(wakeBits);
     }
 }
 

@@ -97,8 +97,8 @@ private:
     uint32_t dequeueTasks(Ref<ITask>* out, uint32_t count);
     TQueuedTask* newCellLocked(Ref<ITask> task);
     Ref<ITask> popLocked();
-    bool SendTaskToExecutor(Ref<ITask>& Task, uint32_t& wakeBits);
-    void ReleaseExecutor() { FTaskRunning.release(); }
+    // Worker `index` is idle again.
+    void ReleaseExecutor(uint32_t index) { m_idle.add(index); }
     void dispatcherLoop();
     // Hands queued tasks to idle workers while both exist; with waitForWorker,
     // waits for a worker while tasks are queued. Needs the dispatch token.
@@ -141,12 +141,15 @@ private:
     // On the list's line: whoever pushes or pops also counts, so one line
     // moves between the adding thread and the one handing out, not two.
     detail::Semaphore FTaskPending;
-    // Released by every worker that finishes.
-    alignas(kLine) detail::Semaphore FTaskRunning;
+    // The idle workers: set by every worker that finishes, taken in batches
+    // by whoever hands out.
+    detail::IdleSet m_idle;
 
-    // Held by the one thread that hands out tasks at a time: the dispatcher or
-    // a thread adding tasks.
+    // Held by the one thread that hands out tasks at a time: the dispatcher, a
+    // thread adding tasks or a worker that has just finished.
     alignas(kLine) std::atomic<bool> m_dispatching{false};
+    // The round-robin position: where the next search for an idle worker
+    // starts. Changed only by the holder of m_dispatching.
     std::atomic<int32_t> FCurrentExecutor{0};
 
     // The workers sleep here, so that one system call wakes all that a batch needs.
