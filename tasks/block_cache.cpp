@@ -1,17 +1,44 @@
 #include "tasks/block_cache_p.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 namespace zel::tasks::detail {
 namespace {
 
+// Sizes up to kSmallMax in steps of kGranule, then doubling up to kMaxBlock
+// (a sliced task's slices of a fork/join over every processor come to a
+// few kilobytes).
 constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = kMaxBlock / kGranule;
-// A thread hands its freed blocks to the shared list after this many frees.
+constexpr std::size_t kSmallMax = 256;
+constexpr std::size_t kSmallClasses = kSmallMax / kGranule;
+constexpr std::size_t kClasses = kSmallClasses + std::bit_width(kMaxBlock / kSmallMax) - 1;
+// A thread hands its freed blocks to the shared list after this many frees
+// of small blocks, or of this many bytes of larger ones.
 constexpr uint32_t kFlushAfter = 64;
-// Blocks the shared list of one size keeps at most.
+constexpr std::size_t kFlushBytes = 16384;
+// Blocks the shared list of one small size keeps at most, or bytes of a larger one.
 constexpr uint32_t kMaxShared = 4096;
+constexpr std::size_t kMaxSharedBytes = 256 * 1024;
+
+constexpr std::size_t blockBytes(std::size_t cls)
+{
+    return cls < kSmallClasses ? (cls + 1) * kGranule : kSmallMax << (cls - kSmallClasses + 1);
+}
+
+constexpr uint32_t flushAfter(std::size_t cls)
+{
+    return cls < kSmallClasses ? kFlushAfter : uint32_t(std::max<std::size_t>(2, kFlushBytes / blockBytes(cls)));
+}
+
+constexpr uint32_t maxShared(std::size_t cls)
+{
+    return cls < kSmallClasses ? kMaxShared : uint32_t(kMaxSharedBytes / blockBytes(cls));
+}
+
+static_assert(blockBytes(kClasses - 1) == kMaxBlock, "the largest class holds kMaxBlock");
 
 struct Node {
     Node* next;
@@ -28,7 +55,12 @@ struct alignas(64) SharedList {
 // blocks still listed then stay reachable from here.
 SharedList g_shared[kClasses];
 
-std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+std::size_t classOf(std::size_t size)
+{
+    if (size <= kSmallMax)
+        return (size + kGranule - 1) / kGranule - 1;
+    return kSmallClasses + std::bit_width((size - 1) / kSmallMax) - 1;
+}
 
 void deleteChain(Node* first, std::size_t bytes) noexcept
 {
@@ -43,8 +75,8 @@ void deleteChain(Node* first, std::size_t bytes) noexcept
 void pushShared(std::size_t cls, Node* first, Node* last, uint32_t n) noexcept
 {
     SharedList& shared = g_shared[cls];
-    if (shared.count.load(std::memory_order_relaxed) >= kMaxShared) {
-        deleteChain(first, (cls + 1) * kGranule);
+    if (shared.count.load(std::memory_order_relaxed) >= maxShared(cls)) {
+        deleteChain(first, blockBytes(cls));
         return;
     }
     Node* head = shared.head.load(std::memory_order_relaxed);
@@ -123,7 +155,7 @@ void* allocateBlock(std::size_t size)
     const std::size_t cls = classOf(size);
     LocalLists* lists = localLists();
     if (!lists)
-        return ::operator new((cls + 1) * kGranule);
+        return ::operator new(blockBytes(cls));
     LocalLists& local = *lists;
     // The thread's own last frees first: they are the likeliest in its cache.
     if (Node* block = local.freedHead[cls]) {
@@ -141,7 +173,7 @@ void* allocateBlock(std::size_t size)
             shared.count.store(0, std::memory_order_relaxed);
         }
         if (!block)
-            return ::operator new((cls + 1) * kGranule);
+            return ::operator new(blockBytes(cls));
     }
     local.taken[cls] = block->next;
     return block;
@@ -158,7 +190,7 @@ void freeBlock(void* block, std::size_t size) noexcept
     const std::size_t cls = classOf(size);
     LocalLists* lists = localLists();
     if (!lists) {
-        ::operator delete(block, (cls + 1) * kGranule);
+        ::operator delete(block, blockBytes(cls));
         return;
     }
     LocalLists& local = *lists;
@@ -167,7 +199,7 @@ void freeBlock(void* block, std::size_t size) noexcept
     if (!local.freedHead[cls])
         local.freedTail[cls] = node;
     local.freedHead[cls] = node;
-    if (++local.freed[cls] >= kFlushAfter)
+    if (++local.freed[cls] >= flushAfter(cls))
         local.flushFreed(cls);
 }
 

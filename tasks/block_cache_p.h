@@ -11,8 +11,9 @@
 // at once means a block is never popped while another thread pushes it back,
 // so the shared list needs no lock and no ABA guard.
 //
-// Blocks come in a few sizes (multiples of 64 bytes up to kMaxBlock); larger
-// requests and over-aligned types go to the general allocator. The shared
+// Blocks come in a few sizes (multiples of 64 bytes up to 256, then powers of
+// two up to kMaxBlock); larger requests and over-aligned types go to the
+// general allocator. The shared
 // lists hold a bounded number of blocks; beyond that frees go back to the
 // general allocator, so a burst does not stay reserved for ever.
 
@@ -22,7 +23,7 @@
 namespace zel::tasks::detail {
 
 /// Largest size served from the recycled blocks.
-inline constexpr std::size_t kMaxBlock = 256;
+inline constexpr std::size_t kMaxBlock = 4096;
 
 /// A block of at least `size` bytes, aligned like operator new.
 void* allocateBlock(std::size_t size);

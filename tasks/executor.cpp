@@ -29,9 +29,11 @@ TThreadedExecutor::~TThreadedExecutor()
 
 void TThreadedExecutor::Exec(Ref<ITask>& Task) { FTask.store(Task.detach(), std::memory_order_release); }
 
+std::atomic<uint64_t>& TThreadedExecutor::sleepWord() const { return FPool->m_asleep[uint32_t(FIndex) / 64]; }
+
 void TThreadedExecutor::addWakeBit(uint32_t& wakeBits) const
 {
-    if (m_sleeping.load(std::memory_order_acquire) != 0)
+    if (sleepWord().load(std::memory_order_acquire) & (uint64_t(1) << (uint32_t(FIndex) % 64)))
         wakeBits |= m_bit;
 }
 
@@ -52,12 +54,12 @@ ITask* TThreadedExecutor::waitForTask()
     };
     if (!detail::spinUntil(
             [this] {
-                return FTask.load(std::memory_order_relaxed) != nullptr ||
-                       FTerminated.load(std::memory_order_relaxed);
+                return FTask.load(std::memory_order_relaxed) != nullptr || FTerminated.load(std::memory_order_relaxed);
             },
             detail::kWorkerSpinNs)) {
         while (!ready())
-            FPool->m_wakeGroup.sleepUnless(m_sleeping, m_bit, kInfinite, ready);
+            FPool->m_wakeGroup.sleepUnless(sleepWord(), uint64_t(1) << (uint32_t(FIndex) % 64), m_bit, kInfinite,
+                                           ready);
     }
     return FTask.load(std::memory_order_acquire);
 }
@@ -73,10 +75,9 @@ void TThreadedExecutor::run()
         ITask* done;
         ~IdleOnExit()
         {
-            // The slot is the worker's own while it is not in the idle set:
-            // emptied first, so that the next hand-out finds it empty.
-            self->FTask.store(nullptr, std::memory_order_relaxed);
-            self->FPool->ReleaseExecutor(uint32_t(self->FIndex));
+            // Emptying the slot makes the worker idle.
+            self->FTask.store(nullptr, std::memory_order_release);
+            self->FPool->ReleaseExecutor();
             done->Release();
             self->FPool->workerIdle();
         }

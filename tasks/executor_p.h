@@ -19,14 +19,22 @@ public:
     /// Terminate, then free the thread.
     ~TThreadedExecutor();
 
-    /// Puts Task in the worker's slot (takes over the reference). The caller
-    /// has taken the worker from the pool's idle set, so the slot is empty
-    /// and a plain store does: a batch of workers is given its tasks without
-    /// one locked step each. The wake-up is left to addWakeBit.
+    /// True while the worker's slot is empty: the worker is idle.
+    bool idle() const { return FTask.load(std::memory_order_acquire) == nullptr; }
+    /// Puts Task in the worker's slot (takes over the reference). Only the
+    /// holder of the pool's dispatch token fills slots and only the worker
+    /// empties its own, so once the slot was seen empty a plain store does:
+    /// a batch of workers is given its tasks without a locked step each. The
+    /// wake-up is left to addWakeBit.
     void Exec(Ref<ITask>& Task);
     /// After Exec and a sequentially consistent fence: adds the worker's bit
     /// to wakeBits when it sleeps, for the pool's WakeGroup to wake.
     void addWakeBit(uint32_t& wakeBits) const;
+    /// Where the worker marks itself asleep: one bit of a word the pool
+    /// shares among 64 workers, so that a hand-out looks at one line for
+    /// the sleepers of a whole batch, and no line a worker writes on every
+    /// task.
+    std::atomic<uint64_t>& sleepWord() const;
     /// Asks the thread to stop and waits until it has finished the task in hand and ended.
     void Terminate();
 
@@ -40,8 +48,6 @@ private:
     ITask* waitForTask();
 
     std::atomic<ITask*> FTask{nullptr};
-    // Set while the worker sleeps (or is about to).
-    std::atomic<uint32_t> m_sleeping{0};
     std::atomic<bool> FTerminated{false};
     const uint32_t m_bit;
     TTaskPool* FPool;

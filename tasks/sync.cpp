@@ -1,6 +1,5 @@
 #include "tasks/sync_p.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -116,83 +115,12 @@ void WakeGroup::help()
     }
 }
 
-// ---- IdleSet ----
+// ---- Waiters ----
 
-void IdleSet::reset(uint32_t n)
-{
-    m_size = n;
-    m_words = (n + 63) / 64;
-    m_more.reset(m_words > 1 ? new std::atomic<uint64_t>[m_words - 1] : nullptr);
-    for (uint32_t w = 0; w < m_words || w == 0; ++w) {
-        const uint32_t bits = w < m_words ? std::min<uint32_t>(64, n - w * 64) : 0;
-        word(w).store(bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1, std::memory_order_release);
-    }
-}
-
-void IdleSet::add(uint32_t i)
-{
-    word(i / 64).fetch_or(uint64_t(1) << (i % 64), std::memory_order_seq_cst);
-    // Pairs with the waiter's count before its last look at the set.
-    if (m_sleepers.load(std::memory_order_seq_cst) != 0) {
-        m_epoch.fetch_add(1, std::memory_order_seq_cst);
-        futexWake(m_epoch, INT_MAX);
-    }
-}
-
-void IdleSet::interrupt()
+void Waiters::wakeAll()
 {
     m_epoch.fetch_add(1, std::memory_order_seq_cst);
     futexWake(m_epoch, INT_MAX);
-}
-
-bool IdleSet::any() const
-{
-    for (uint32_t w = 0; w < m_words; ++w)
-        if (word(w).load(std::memory_order_acquire) != 0)
-            return true;
-    return false;
-}
-
-uint32_t IdleSet::count() const
-{
-    uint32_t n = 0;
-    for (uint32_t w = 0; w < m_words; ++w)
-        n += uint32_t(__builtin_popcountll(word(w).load(std::memory_order_acquire)));
-    return n;
-}
-
-uint32_t IdleSet::takeRange(uint32_t lo, uint32_t hi, uint32_t most, uint32_t* out)
-{
-    uint32_t got = 0;
-    for (uint32_t w = lo / 64; got < most && w * 64 < hi; ++w) {
-        // The part of word w within lo to hi - 1.
-        const uint32_t first = std::max(lo, w * 64) - w * 64;
-        const uint32_t end = std::min(hi, w * 64 + 64) - w * 64;
-        const uint64_t range = (end == 64 ? ~uint64_t(0) : (uint64_t(1) << end) - 1) & ~((uint64_t(1) << first) - 1);
-        uint64_t seen = word(w).load(std::memory_order_acquire) & range;
-        uint64_t chosen = 0;
-        for (; seen != 0 && got < most; seen &= seen - 1) {
-            const uint64_t bit = seen & (~seen + 1);
-            chosen |= bit;
-            out[got++] = w * 64 + uint32_t(__builtin_ctzll(bit));
-        }
-        // Nobody else clears bits, so every chosen one is still set: one step
-        // takes them all.
-        if (chosen)
-            word(w).fetch_and(~chosen, std::memory_order_acq_rel);
-    }
-    return got;
-}
-
-uint32_t IdleSet::take(uint32_t from, uint32_t most, uint32_t* out)
-{
-    if (m_size == 0 || most == 0)
-        return 0;
-    const uint32_t start = from % m_size;
-    uint32_t got = takeRange(start, m_size, most, out);
-    if (got < most && start > 0)
-        got += takeRange(0, start, most - got, out + got);
-    return got;
 }
 
 // ---- Event ----

@@ -140,20 +140,20 @@ public:
     /// woken calls it before it goes on with its own work.
     void help();
     /// Sleeps as the sleeper `bit` until woken or `timeoutMs` has passed,
-    /// unless ready() holds once the sleeper has set `mark`. A waker makes
-    /// ready() hold, then, after a sequentially consistent fence, reads
-    /// `mark` (acquire) and wakes `bit` when it is set. ready() must read
-    /// with sequential consistency.
+    /// unless ready() holds once the sleeper has set `markBit` in `marks`. A
+    /// waker makes ready() hold, then, after a sequentially consistent fence,
+    /// reads `marks` (acquire) and wakes `bit` when `markBit` is set. ready()
+    /// must read with sequential consistency.
     template <class Ready>
-    void sleepUnless(std::atomic<uint32_t>& mark, uint32_t bit, uint32_t timeoutMs, Ready ready)
+    void sleepUnless(std::atomic<uint64_t>& marks, uint64_t markBit, uint32_t bit, uint32_t timeoutMs, Ready ready)
     {
         // The epoch is read before the mark is set: a waker that sees the
         // mark changes the epoch before waking, so the wake-up cannot be missed.
         const uint32_t epoch = m_epoch.load(std::memory_order_seq_cst);
-        mark.store(1, std::memory_order_seq_cst);
+        marks.fetch_or(markBit, std::memory_order_seq_cst);
         if (!ready())
             futexWaitBits(m_epoch, epoch, bit, timeoutMs);
-        mark.store(0, std::memory_order_relaxed);
+        marks.fetch_and(~markBit, std::memory_order_relaxed);
     }
 
 private:
@@ -163,71 +163,56 @@ private:
     alignas(64) std::atomic<uint32_t> m_pending{0};
 };
 
-/// The idle workers of a pool, one bit each (worker i is bit i). A worker sets
-/// its own bit when it becomes idle; only the one thread handing out tasks at
-/// a time clears bits. A bit that thread has seen set therefore stays set
-/// until it takes the worker, so it can take several workers in one atomic
-/// step and then give them their tasks with plain stores.
-class IdleSet {
+/// Threads waiting for a condition that other threads make true with plain
+/// stores: the thread that makes it true calls notify(), which costs a fence
+/// and a load while nobody sleeps.
+class Waiters {
 public:
-    explicit IdleSet(int64_t spinNs) : m_spinNs(spinNs) {}
-    IdleSet(const IdleSet&) = delete;
-    IdleSet& operator=(const IdleSet&) = delete;
+    explicit Waiters(int64_t spinNs) : m_spinNs(spinNs) {}
+    Waiters(const Waiters&) = delete;
+    Waiters& operator=(const Waiters&) = delete;
 
-    /// Workers 0 to n - 1, all idle; only while no worker runs and nobody hands out.
-    void reset(uint32_t n);
-    /// Worker i is idle again; wakes a thread waiting for an idle worker.
-    void add(uint32_t i);
-    /// Takes up to `most` idle workers in round-robin order from position
-    /// `from` (modulo the size): their indexes go to `out` in that order.
-    /// Answers how many. Only the thread handing out calls it.
-    uint32_t take(uint32_t from, uint32_t most, uint32_t* out);
-    /// Idle workers now; the count only grows until the caller takes some.
-    uint32_t count() const;
-    bool any() const;
-    /// Waits until a worker is idle or stop() holds, at most `timeoutMs`
-    /// (kInfinite: no limit); answers wrTimeout on time-out.
-    template <class Stop>
-    TWaitResult wait(uint32_t timeoutMs, Stop stop);
-    /// Wakes the waiting threads so that they look at their stop condition.
-    void interrupt();
-    /// True while a thread sleeps (or is about to) waiting for an idle worker.
+    /// After the stores that make the condition true: wakes the sleepers.
+    void notify()
+    {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_sleepers.load(std::memory_order_relaxed) != 0)
+            wakeAll();
+    }
+    /// Wakes the waiting threads so that they look at their condition again.
+    void wakeAll();
+    /// Waits until ready() holds or `timeoutMs` has passed (kInfinite: no
+    /// limit); answers wrTimeout on time-out.
+    template <class Ready>
+    TWaitResult wait(uint32_t timeoutMs, Ready ready);
+    /// True while a thread sleeps (or is about to).
     bool hasSleepers() const { return m_sleepers.load(std::memory_order_seq_cst) != 0; }
 
 private:
-    std::atomic<uint64_t>& word(uint32_t w) { return w == 0 ? m_first : m_more[w - 1]; }
-    const std::atomic<uint64_t>& word(uint32_t w) const { return w == 0 ? m_first : m_more[w - 1]; }
-    // Takes idle workers among positions lo to hi - 1, lowest first.
-    uint32_t takeRange(uint32_t lo, uint32_t hi, uint32_t most, uint32_t* out);
-
-    // Workers 0 to 63 share a line with the sleeper record: a worker that
-    // becomes idle sets its bit and looks for sleepers on one line.
-    alignas(64) std::atomic<uint64_t> m_first{0};
     std::atomic<uint32_t> m_sleepers{0};
     std::atomic<uint32_t> m_epoch{0};
-    std::unique_ptr<std::atomic<uint64_t>[]> m_more;
-    uint32_t m_size = 0;
-    uint32_t m_words = 0;
     const int64_t m_spinNs;
 };
 
-template <class Stop>
-TWaitResult IdleSet::wait(uint32_t timeoutMs, Stop stop)
+template <class Ready>
+TWaitResult Waiters::wait(uint32_t timeoutMs, Ready ready)
 {
-    if (any() || stop())
+    if (ready())
         return wrSignaled;
     if (timeoutMs == 0)
         return wrTimeout;
-    if (spinUntil([&] { return any() || stop(); }, m_spinNs))
+    if (spinUntil(ready, m_spinNs))
         return wrSignaled;
     const Deadline deadline(timeoutMs);
     for (;;) {
-        // The sleeper is counted, then the epoch read, then the set looked
-        // at: a worker that adds itself after that look sees the sleeper
-        // and changes the epoch before it wakes, so the wait cannot miss it.
+        // Counted, then a fence, then the condition looked at: a notify()
+        // whose fence comes later sees the sleeper; one whose fence comes
+        // earlier made the condition true before this look. The epoch is
+        // read first, so a wake-up between the look and the sleep is kept.
         m_sleepers.fetch_add(1, std::memory_order_seq_cst);
         const uint32_t epoch = m_epoch.load(std::memory_order_seq_cst);
-        if (any() || stop()) {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (ready()) {
             m_sleepers.fetch_sub(1, std::memory_order_relaxed);
             return wrSignaled;
         }

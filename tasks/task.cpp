@@ -1,5 +1,6 @@
 #include "tasks/task.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,7 +12,11 @@ TBaseTask::TBaseTask(int32_t id, int32_t count, TTaskProcRec proc)
 {
 }
 
-TBaseTask::~TBaseTask() { std::free(Fpriv_data); }
+TBaseTask::~TBaseTask()
+{
+    if (Fpriv_data)
+        std::free(Fpriv_data);
+}
 
 int32_t TBaseTask::QueryInterface(const TGuid& iid, void** obj)
 {
@@ -72,7 +77,7 @@ TTaskArray TBaseTask::tasks() { return TTaskArray{Ref<ITask>(this)}; }
 // A slice counts its references on the sliced task that holds it. Each slice
 // sits on cache lines of its own, so that workers running neighbouring slices
 // do not write to one line.
-class TSlicedTask::Slice final : public TBaseTask {
+class alignas(64) TSlicedTask::Slice final : public TBaseTask {
 public:
     Slice(int32_t id, int32_t count, const TTaskProcRec& proc, TSlicedTask* parent)
         : TBaseTask(id, count, proc), m_owner(parent)
@@ -85,15 +90,19 @@ private:
     TSlicedTask* m_owner;
 };
 
-TSlicedTask::TSlicedTask(int32_t nb_split, TTaskProcRec proc)
-    : TBaseTask(0, nb_split, proc)
+TSlicedTask::TSlicedTask(int32_t nb_split, TTaskProcRec proc) : TBaseTask(0, nb_split, proc)
 {
     if (nb_split <= 0) {
         FCompleted.set();
         return;
     }
-    std::allocator<Slice> alloc;
-    FSubTasks = alloc.allocate(size_t(nb_split));
+    // From the recycled blocks, aligned by hand: the general allocator took
+    // half the time of creating and freeing a sliced task of 14 slices, and
+    // the slices are usually freed by a worker.
+    m_sliceBytes = size_t(nb_split) * sizeof(Slice) + alignof(Slice) - 1;
+    m_sliceBlock = detail::allocateBlock(m_sliceBytes);
+    FSubTasks = reinterpret_cast<Slice*>((reinterpret_cast<uintptr_t>(m_sliceBlock) + alignof(Slice) - 1) &
+                                         ~uintptr_t(alignof(Slice) - 1));
     for (; m_slices < nb_split; ++m_slices)
         std::construct_at(FSubTasks + m_slices, m_slices, nb_split, proc, this);
 }
@@ -103,7 +112,7 @@ TSlicedTask::~TSlicedTask()
     for (int32_t i = 0; i < m_slices; ++i)
         std::destroy_at(FSubTasks + i);
     if (FSubTasks)
-        std::allocator<Slice>().deallocate(FSubTasks, size_t(getcount()));
+        detail::freeBlock(m_sliceBlock, m_sliceBytes);
 }
 
 int32_t TSlicedTask::QueryInterface(const TGuid& iid, void** obj) { return TBaseTask::QueryInterface(iid, obj); }

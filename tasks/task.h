@@ -189,10 +189,16 @@ private:
     int32_t dropSliceRef();
 
     Slice* FSubTasks = nullptr;
+    // The recycled block the slices live in.
+    void* m_sliceBlock = nullptr;
+    size_t m_sliceBytes = 0;
     int32_t m_slices = 0;
-    // Written by every worker that drops a slice: on a line of its own, away
-    // from the fields a waiting caller reads.
-    alignas(64) std::atomic<int32_t> m_sliceRefs{0};
+    // Written by every worker that drops a slice: a line away from the fields
+    // a waiting caller reads. Padded rather than aligned, so that the sliced
+    // task still comes from the recycled blocks (over-aligned types go to the
+    // general allocator).
+    char m_pad[64];
+    std::atomic<int32_t> m_sliceRefs{0};
 };
 
 } // namespace zel::tasks

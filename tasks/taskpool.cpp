@@ -10,7 +10,7 @@ namespace zel::tasks {
 
 TTaskPool::TTaskPool(int32_t anb_thread)
     : Fnb_thread(anb_thread > 0 ? anb_thread : DefaultThreadCount()), FTaskPending(detail::kPendingSpinNs),
-      m_idle(detail::kDispatcherSpinNs)
+      m_idleWait(detail::kDispatcherSpinNs)
 {
 }
 
@@ -69,10 +69,10 @@ bool TTaskPool::DoInit()
         return true;
     const int32_t n = Fnb_thread.load(std::memory_order_relaxed);
     FTerminated.store(false, std::memory_order_relaxed);
-    m_idle.reset(uint32_t(n > 0 ? n : 0));
     FCurrentExecutor.store(0, std::memory_order_relaxed);
     FExecutors.clear();
     FExecutors.reserve(size_t(n > 0 ? n : 0));
+    m_asleep.reset(new std::atomic<uint64_t>[size_t(n + 63) / 64]());
     for (int32_t i = 0; i < n; ++i)
         FExecutors.push_back(std::make_unique<TThreadedExecutor>(this, i));
     detail::notePinnedWorkers(n);
@@ -102,13 +102,13 @@ void TTaskPool::ClosePool()
     // would then sleep on: until it has left its loop, wake it again now
     // and then.
     FTaskPending.release();
-    m_idle.interrupt();
+    m_idleWait.wakeAll();
     std::this_thread::yield();
     for (int polls = 0; !FTerminated.load(std::memory_order_acquire); ++polls) {
         std::this_thread::sleep_for(std::chrono::microseconds(polls < 20 ? 50 : 5000));
         if (!FTerminated.load(std::memory_order_acquire)) {
             FTaskPending.release();
-            m_idle.interrupt();
+            m_idleWait.wakeAll();
         }
     }
     if (FHandle.joinable())
@@ -269,7 +269,7 @@ void TTaskPool::workerIdle()
 bool TTaskPool::dispatcherAsleep() const
 {
     // It sleeps either for tasks or, with tasks pending, for an idle worker.
-    return FTaskPending.hasSleepers() || m_idle.hasSleepers();
+    return FTaskPending.hasSleepers() || m_idleWait.hasSleepers();
 }
 
 bool TTaskPool::tryTakeDispatchToken()
@@ -286,6 +286,27 @@ void TTaskPool::takeDispatchToken()
 
 void TTaskPool::releaseDispatchToken() { m_dispatching.store(false, std::memory_order_release); }
 
+bool TTaskPool::anyIdle() const
+{
+    for (const auto& executor : FExecutors)
+        if (executor->idle())
+            return true;
+    return false;
+}
+
+uint32_t TTaskPool::findIdle(uint32_t most, uint32_t* out) const
+{
+    // One load of each worker's slot; the loads do not depend on each other,
+    // so the lines come in together rather than one after another.
+    const uint32_t n = uint32_t(FExecutors.size());
+    const uint32_t start = n ? uint32_t(FCurrentExecutor.load(std::memory_order_relaxed)) % n : 0;
+    uint32_t found = 0;
+    for (uint32_t k = 0, i = start; k < n && found < most; ++k, i = i + 1 == n ? 0 : i + 1)
+        if (FExecutors[i]->idle())
+            out[found++] = i;
+    return found;
+}
+
 void TTaskPool::dispatchAvailable(bool waitForWorker)
 {
     constexpr uint32_t kBatch = 64;
@@ -295,18 +316,18 @@ void TTaskPool::dispatchAvailable(bool waitForWorker)
     while (running() && FTaskPending.count() > 0) {
         // Tasks leave the list only while a worker is idle, so that the task
         // dispatched is the one added last when a worker frees up.
-        if (!m_idle.any()) {
+        // Only the holder of the dispatch token fills slots, so the workers
+        // found idle here stay idle until it gives them their tasks.
+        const uint32_t idle = findIdle(std::min(FTaskPending.count(), kBatch), workers);
+        if (idle == 0) {
             if (!waitForWorker)
                 return;
-            // ClosePool interrupts the wait after the pool stopped running.
-            if (m_idle.wait(kInfinite, [this] { return !running(); }) != wrSignaled)
+            // ClosePool wakes the wait after the pool stopped running.
+            if (m_idleWait.wait(kInfinite, [this] { return anyIdle() || !running(); }) != wrSignaled)
                 DebugOutput("Error in task queue");
             continue;
         }
-        // Only this thread takes workers from the set, so as many as counted
-        // here are still idle below.
-        const uint32_t idle = m_idle.count();
-        const uint32_t taken = FTaskPending.tryAcquireUpTo(std::min(idle, kBatch));
+        const uint32_t taken = FTaskPending.tryAcquireUpTo(idle);
         const uint32_t got = dequeueTasks(batch, taken);
         if (got < taken && running()) {
             for (uint32_t i = got; i < taken; ++i)
@@ -314,10 +335,8 @@ void TTaskPool::dispatchAvailable(bool waitForWorker)
         }
         if (got == 0)
             continue;
-        // The next idle workers in round-robin order, all in one step; the
-        // head of the list goes to the first of them.
-        const uint32_t start = uint32_t(FCurrentExecutor.load(std::memory_order_relaxed));
-        const uint32_t chosen = m_idle.take(start, got, workers);
+        // The head of the list goes to the first idle worker in round-robin order.
+        const uint32_t chosen = got;
         for (uint32_t i = 0; i < chosen; ++i)
             FExecutors[workers[i]]->Exec(batch[i]);
         if (chosen > 0)

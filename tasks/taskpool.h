@@ -97,8 +97,12 @@ private:
     uint32_t dequeueTasks(Ref<ITask>* out, uint32_t count);
     TQueuedTask* newCellLocked(Ref<ITask> task);
     Ref<ITask> popLocked();
-    // Worker `index` is idle again.
-    void ReleaseExecutor(uint32_t index) { m_idle.add(index); }
+    // Called by a worker once its slot is empty again.
+    void ReleaseExecutor() { m_idleWait.notify(); }
+    // Finds up to `most` idle workers in round-robin order from the current
+    // position; their indexes go to `out`. Needs the dispatch token.
+    uint32_t findIdle(uint32_t most, uint32_t* out) const;
+    bool anyIdle() const;
     void dispatcherLoop();
     // Hands queued tasks to idle workers while both exist; with waitForWorker,
     // waits for a worker while tasks are queued. Needs the dispatch token.
@@ -141,9 +145,8 @@ private:
     // On the list's line: whoever pushes or pops also counts, so one line
     // moves between the adding thread and the one handing out, not two.
     detail::Semaphore FTaskPending;
-    // The idle workers: set by every worker that finishes, taken in batches
-    // by whoever hands out.
-    detail::IdleSet m_idle;
+    // A thread waiting for an idle worker: the dispatcher, with tasks queued.
+    detail::Waiters m_idleWait;
 
     // Held by the one thread that hands out tasks at a time: the dispatcher, a
     // thread adding tasks or a worker that has just finished.
@@ -154,6 +157,9 @@ private:
 
     // The workers sleep here, so that one system call wakes all that a batch needs.
     alignas(kLine) detail::WakeGroup m_wakeGroup;
+    // Worker i is asleep (or about to be) while bit i % 64 of word i / 64
+    // is set; written only around sleeping.
+    std::unique_ptr<std::atomic<uint64_t>[]> m_asleep;
 };
 
 /// The process-wide pool, created by initialiseTasks and released by finaliseTasks.

@@ -420,6 +420,42 @@ TEST(PoolWakeUps, SleepingWorkersWakeForEveryRound)
     }
 }
 
+TEST(PoolWakeUps, BurstsAroundTheSpinLimitRunEveryTaskOnce)
+{
+    // Bursts of tasks from two threads with pauses around the time workers
+    // spin before they sleep, so that hand-outs meet workers going to sleep
+    // and waking; beyond 64 workers the sleep marks span two words. Every
+    // task must run exactly once.
+    for (int workers : {2, 4, 70}) {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        Ref<TTaskPool> pool(new TTaskPool(workers));
+        std::vector<std::atomic<int>> runs(64);
+        for (int round = 0; round < 150; ++round) {
+            for (auto& r : runs)
+                r = 0;
+            const int perThread = 1 + round % 32;
+            auto burst = [&](int first) {
+                std::vector<Ref<ITask>> tasks;
+                for (int k = 0; k < perThread; ++k) {
+                    std::atomic<int>* counter = &runs[size_t(first + k)];
+                    tasks.push_back(pool->ScheduleTask([counter](ITask*, int32_t, int32_t) { ++*counter; }, true));
+                }
+                for (auto& t : tasks)
+                    EXPECT_EQ(t->waitfor(kWaitMs), wrSignaled);
+            };
+            std::thread other(burst, 32);
+            burst(0);
+            other.join();
+            for (int k = 0; k < perThread; ++k) {
+                ASSERT_EQ(runs[size_t(k)].load(), 1) << "round " << round;
+                ASSERT_EQ(runs[size_t(32 + k)].load(), 1) << "round " << round;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(round % 5 * 25));
+        }
+        closeBounded(*pool);
+    }
+}
+
 // Observes assertion failures instead of ending the process.
 std::atomic<int> g_assertions{0};
 void countAssertion(const char*, const char*, int) { ++g_assertions; }

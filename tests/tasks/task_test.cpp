@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -165,6 +167,30 @@ TEST(SlicedTask, CompleteOnlyWhenEverySliceIsDone)
     std::thread last([&] { slices[1]->execute(); });
     EXPECT_EQ(task->waitfor(5000), wrSignaled);
     last.join();
+}
+
+// Slices that end far apart, in an order other than slice order: the waiter
+// has long gone to sleep and must be woken by whichever slice ends last.
+TEST(SlicedTask, WaiterSleepsUntilTheLastSliceEnds)
+{
+    const std::vector<std::vector<int>> orders = {{1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        Ref<ITask> task(new TSlicedTask(3, [](ITask*, int32_t, int32_t) {}));
+        const TTaskArray slices = task->tasks();
+        std::atomic<int> done{0};
+        std::thread runner([&] {
+            for (int i : order) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                slices[size_t(i)]->execute();
+                ++done;
+            }
+        });
+        EXPECT_EQ(task->waitfor(5000), wrSignaled);
+        for (const auto& slice : slices)
+            EXPECT_TRUE(slice->completed());
+        runner.join();
+        EXPECT_EQ(done.load(), 3);
+    }
 }
 
 } // namespace
