@@ -186,15 +186,20 @@ void rows(const K& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t
 {
     const __m256i* masks = ComponentMasks<CB, PB, std::is_same_v<K, Weights>>::m;
     for (int x = 0; x < count; x += kRgbToI420StepAvx2) {
-        __m256i a[3], b[3];
-        components<BF, PB>(s0 + PB * x, masks, a);
-        components<BF, PB>(s1 + PB * x, masks, b);
-        if constexpr (Offsets != 0) {
-            addOffsets<Offsets>(k, a);
-            addOffsets<Offsets>(k, b);
-        }
-        store<Chroma>(luma(k, a), luma(k, b), _mm256_add_epi16(chromaU(k, a), chromaU(k, b)),
-                      _mm256_add_epi16(chromaV(k, a), chromaV(k, b)), k.bias, y0, y1, u, v, x);
+        // One line after the other, so that fewer values are live at once.
+        __m256i c[3];
+        components<BF, PB>(s0 + PB * x, masks, c);
+        if constexpr (Offsets != 0)
+            addOffsets<Offsets>(k, c);
+        const __m256i ya = luma(k, c);
+        __m256i uSum = chromaU(k, c), vSum = chromaV(k, c);
+        components<BF, PB>(s1 + PB * x, masks, c);
+        if constexpr (Offsets != 0)
+            addOffsets<Offsets>(k, c);
+        const __m256i yb = luma(k, c);
+        uSum = _mm256_add_epi16(uSum, chromaU(k, c));
+        vSum = _mm256_add_epi16(vSum, chromaV(k, c));
+        store<Chroma>(ya, yb, uSum, vSum, k.bias, y0, y1, u, v, x);
     }
 }
 
