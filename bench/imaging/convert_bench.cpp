@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/imaging/convert_peers.h"
+#include "imaging/picture_ops.h"
 #include "imaging/rgb2yuv_table.h"
 #include "imaging/yuv2rgb_table.h"
 
@@ -158,6 +159,10 @@ double mpix(const std::map<std::string, double>& r, const std::string& name)
 
 void RegisterConvertBenchmarks()
 {
+    // The line operations the converters use (the NV12 walkers' chroma
+    // split among them) as the library's start-up sets them, whichever
+    // benchmarks the filter selects.
+    InitPictureOps();
     registerRoof();
     for (const Pair& p : kPairs)
         registerPair(p);
