@@ -27,7 +27,7 @@ TThreadedExecutor::~TThreadedExecutor()
         left->Release();
 }
 
-void TThreadedExecutor::Exec(Ref<ITask>& Task) { FTask.store(Task.detach(), std::memory_order_release); }
+void TThreadedExecutor::Exec(ITask* Task) { FTask.store(Task, std::memory_order_release); }
 
 std::atomic<uint64_t>& TThreadedExecutor::sleepWord() const { return FPool->m_asleep[uint32_t(FIndex) / 64]; }
 

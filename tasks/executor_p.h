@@ -21,12 +21,12 @@ public:
 
     /// True while the worker's slot is empty: the worker is idle.
     bool idle() const { return FTask.load(std::memory_order_acquire) == nullptr; }
-    /// Puts Task in the worker's slot (takes over the reference). Only the
+    /// Puts Task in the worker's slot, with the reference it carries. Only the
     /// holder of the pool's dispatch token fills slots and only the worker
     /// empties its own, so once the slot was seen empty a plain store does:
     /// a batch of workers is given its tasks without a locked step each. The
     /// wake-up is left to addWakeBit.
-    void Exec(Ref<ITask>& Task);
+    void Exec(ITask* Task);
     /// After Exec and a sequentially consistent fence: adds the worker's bit
     /// to wakeBits when it sleeps, for the pool's WakeGroup to wake.
     void addWakeBit(uint32_t& wakeBits) const;

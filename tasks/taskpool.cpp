@@ -184,18 +184,22 @@ Ref<ITask> TTaskPool::DequeueTask()
     return FFirstTask ? popLocked() : nullptr;
 }
 
-uint32_t TTaskPool::dequeueTasks(Ref<ITask>* out, uint32_t count)
+uint32_t TTaskPool::dequeueTasks(ITask** out, uint32_t count)
 {
     std::lock_guard lock(FQueueLock);
     uint32_t n = 0;
     while (n < count && FFirstTask)
-        out[n++] = popLocked();
+        out[n++] = popLocked().detach();
     return n;
 }
 
 bool TTaskPool::AddTask(Ref<ITask> aTask)
 {
-    if (!DoInit() || !EnqueueTask(std::move(aTask)))
+    if (!DoInit())
+        return false;
+    if (handOutDirect(1, [&](int32_t) { return aTask.detach(); }))
+        return true;
+    if (!EnqueueTask(std::move(aTask)))
         return false;
     handOut();
     return true;
@@ -218,6 +222,12 @@ bool TTaskPool::addMany(int32_t count, At at)
     if (!DoInit())
         return false;
     if (count <= 0)
+        return true;
+    if (handOutDirect(count, [&](int32_t i) {
+            ITask* task = at(i);
+            task->AddRef();
+            return task;
+        }))
         return true;
     {
         // Pushed one by one from index 0, under one lock for the batch; the
@@ -309,10 +319,8 @@ uint32_t TTaskPool::findIdle(uint32_t most, uint32_t* out) const
 
 void TTaskPool::dispatchAvailable(bool waitForWorker)
 {
-    constexpr uint32_t kBatch = 64;
-    Ref<ITask> batch[kBatch];
+    ITask* batch[kBatch];
     uint32_t workers[kBatch];
-    const uint32_t n = uint32_t(FExecutors.size());
     while (running() && FTaskPending.count() > 0) {
         // Tasks leave the list only while a worker is idle, so that the task
         // dispatched is the one added last when a worker frees up.
@@ -333,28 +341,55 @@ void TTaskPool::dispatchAvailable(bool waitForWorker)
             for (uint32_t i = got; i < taken; ++i)
                 AssertionFailure("queue lack ITask");
         }
-        if (got == 0)
-            continue;
         // The head of the list goes to the first idle worker in round-robin order.
-        const uint32_t chosen = got;
-        for (uint32_t i = 0; i < chosen; ++i)
-            FExecutors[workers[i]]->Exec(batch[i]);
-        if (chosen > 0)
-            FCurrentExecutor.store(int32_t((workers[chosen - 1] + 1) % n), std::memory_order_relaxed);
-        for (uint32_t i = chosen; i < got; ++i) {
-            AssertionFailure("Couldn't send to task executor");
-            batch[i] = nullptr;
-        }
-        // The tasks are published with plain stores; one fence orders them
-        // before the looks at the workers' sleeper marks (a worker marks
-        // itself, then looks at its slot), so a worker that went to sleep is
-        // seen here and woken.
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        uint32_t wakeBits = 0;
-        for (uint32_t i = 0; i < chosen; ++i)
-            FExecutors[workers[i]]->addWakeBit(wakeBits);
-        m_wakeGroup.wake(wakeBits);
+        giveOut(batch, workers, got);
     }
+}
+
+void TTaskPool::giveOut(ITask* const* tasks, const uint32_t* workers, uint32_t count)
+{
+    if (count == 0)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        FExecutors[workers[i]]->Exec(tasks[i]);
+    FCurrentExecutor.store(int32_t((workers[count - 1] + 1) % uint32_t(FExecutors.size())), std::memory_order_relaxed);
+    // The tasks are published with plain stores; one fence orders them
+    // before the look at the workers' sleeper marks (a worker marks itself,
+    // then looks at its slot), so a worker that went to sleep is seen here
+    // and woken.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    uint32_t wakeBits = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        FExecutors[workers[i]]->addWakeBit(wakeBits);
+    m_wakeGroup.wake(wakeBits);
+}
+
+template <class At>
+bool TTaskPool::handOutDirect(int32_t count, At at)
+{
+    // Nothing is queued and no one else hands out: the tasks would go on top
+    // of an empty list and straight to the next idle workers, so when there
+    // are enough of those they get the tasks without the list, last one
+    // first, as from the list.
+    if (uint32_t(count) > kBatch || FTaskPending.count() != 0 || !tryTakeDispatchToken())
+        return false;
+    bool handed = false;
+    uint32_t workers[kBatch];
+    // Checked with the token held: ClosePool takes it before it drops what
+    // is pending and ends the workers.
+    if (running() && FTaskPending.count() == 0 && findIdle(uint32_t(count), workers) == uint32_t(count)) {
+        ITask* tasks[kBatch];
+        for (int32_t k = 0; k < count; ++k)
+            tasks[k] = at(count - 1 - k);
+        giveOut(tasks, workers, uint32_t(count));
+        handed = true;
+        // Tasks another thread queued meanwhile.
+        dispatchAvailable(false);
+    }
+    releaseDispatchToken();
+    if (handed && FTaskPending.count() > 0)
+        FTaskPending.wakeSleepers();
+    return handed;
 }
 
 void TTaskPool::dispatcherLoop()

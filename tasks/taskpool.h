@@ -93,8 +93,9 @@ private:
     template <class At>
     bool addMany(int32_t count, At at);
     Ref<ITask> DequeueTask();
-    // Pops up to `count` tasks from the head into out; answers how many.
-    uint32_t dequeueTasks(Ref<ITask>* out, uint32_t count);
+    // Pops up to `count` tasks from the head into out, each with the
+    // reference the list held; answers how many.
+    uint32_t dequeueTasks(ITask** out, uint32_t count);
     TQueuedTask* newCellLocked(Ref<ITask> task);
     Ref<ITask> popLocked();
     // Called by a worker once its slot is empty again.
@@ -104,6 +105,18 @@ private:
     uint32_t findIdle(uint32_t most, uint32_t* out) const;
     bool anyIdle() const;
     void dispatcherLoop();
+    // Tasks a hand-out takes at most in one step.
+    static constexpr uint32_t kBatch = 64;
+    // Gives tasks[i], with the reference it carries, to worker workers[i]
+    // (idle, found with the token held) and wakes those that sleep. Needs
+    // the dispatch token.
+    void giveOut(ITask* const* tasks, const uint32_t* workers, uint32_t count);
+    // With nothing queued, gives the `count` tasks at(i) straight to idle
+    // workers, the last one first, when there are enough of them and no one
+    // else hands out; answers false, calling at() for none, otherwise.
+    // at(i) answers the task with a reference for the worker.
+    template <class At>
+    bool handOutDirect(int32_t count, At at);
     // Hands queued tasks to idle workers while both exist; with waitForWorker,
     // waits for a worker while tasks are queued. Needs the dispatch token.
     void dispatchAvailable(bool waitForWorker);
