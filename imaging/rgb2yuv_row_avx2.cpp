@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include <cstring>
 #include <type_traits>
 
 #include "imaging/rgb2yuv_row_p.h"
@@ -18,6 +19,13 @@ namespace zel::imaging {
 #if ZEL_IMAGING_X86
 
 namespace {
+
+// Stores the high eight bytes of v at any address (one vpextrq to memory).
+inline void storeHigh64(uint8_t* p, __m128i v)
+{
+    const long long high = _mm_extract_epi64(v, 1);
+    std::memcpy(p, &high, sizeof high);
+}
 
 struct Weights {
     __m256i y[3], u[3], v[3];
@@ -155,7 +163,7 @@ inline void store(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, __m256i bi
         const __m128i inOrder =
             _mm_shuffle_epi8(uv, _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), inOrder);
-        _mm_storeh_pd(reinterpret_cast<double*>(v + x / 2), _mm_castsi128_pd(inOrder));
+        storeHigh64(v + x / 2, inOrder);
     } else {
         constexpr int8_t F = Chroma == 1 ? 0 : 8, S = 8 - F; // first and second of each pair
         const __m128i pairs = _mm_setr_epi8(F + 0, S + 0, F + 1, S + 1, F + 4, S + 4, F + 5, S + 5, F + 2, S + 2, F + 3,
@@ -352,7 +360,7 @@ template <int Chroma>
         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(uv8, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5)));
     if constexpr (Chroma == 0) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), uv);
-        _mm_storeh_pd(reinterpret_cast<double*>(v + x / 2), _mm_castsi128_pd(uv));
+        storeHigh64(v + x / 2, uv);
     } else {
         const __m128i pairs = Chroma == 1 ? _mm_unpacklo_epi8(uv, _mm_unpackhi_epi64(uv, uv))
                                           : _mm_unpacklo_epi8(_mm_unpackhi_epi64(uv, uv), uv);
