@@ -2,11 +2,12 @@
 // The resampling kernels and their dispatch table ResampleOps.
 //
 // A picture plane is resized in two separable passes per output line: the
-// vertical pass mixes up to 16 source lines of 8-bit samples into one line
-// of 16-bit intermediates (weights in 1/64, so the intermediate keeps the
-// 8-bit scale with room for over- and undershoot), and the horizontal pass
-// mixes neighbouring intermediates into the 8-bit output line (weights in
-// 1/256, rounded and clamped). Each kernel has one plain reference routine;
+// vertical pass mixes up to kMaxFilterTaps source lines of 8-bit samples
+// into one line of 16-bit intermediates (classically weights in 1/64, so the
+// intermediate keeps the 8-bit scale with room for over- and undershoot),
+// and the horizontal pass mixes neighbouring intermediates into the 8-bit
+// output line (classically weights in 1/256, rounded and clamped); the
+// descriptors below give each pass's fixed point. Each kernel has one plain reference routine;
 // the vector variants give the same bytes and are chosen once, when the
 // table is filled.
 
@@ -24,8 +25,10 @@ inline constexpr int kMaxFilterTaps = 32;
 /// in the 16-bit range. The classic form has weights in 1/64, shift 6 and
 /// bias 0: the intermediate is the 8-bit scale, truncated. The resize
 /// front-end takes weights in 1/4096 (shift 8, bias 128): the intermediate
-/// keeps four fractional bits, rounded. The vector kernels read weights of
-/// -256..256 from WeightSplatTable and splat the others themselves.
+/// keeps four fractional bits, rounded. The SSE2 kernel and the AVX2 one's
+/// 32-bit form read weights of -256..256 from WeightSplatTable and splat the
+/// others themselves; the AVX2 16-bit form multiplies by byte parts of the
+/// weights (the split fields).
 struct TVFilterDesc {
     int taps = 0;
     const std::uint8_t* lines[kMaxFilterTaps] = {};
