@@ -128,6 +128,22 @@ int fourTaps(const std::int16_t* src, std::uint8_t* dst, int dstWidth, const THF
         return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(window(j), window(j + 1))),
                                        _mm_unpacklo_epi64(window(k), window(k + 1)), 1);
     };
+    if (f.groupedWeights && f.groupedShuffles) {
+        // As below, but each lane's two windows come out of one load at the
+        // pair's first start.
+        for (; x + 16 <= dstWidth; x += 16) {
+            const std::int16_t* w = f.groupedWeights + static_cast<std::ptrdiff_t>(x) * 4;
+            const std::uint8_t* m = f.groupedShuffles + static_cast<std::ptrdiff_t>(x) * 8;
+            auto sums = [&](int r) {
+                const __m256i s = _mm256_shuffle_epi8(load2(src + f.start[x + 8 + 2 * r], src + f.start[x + 2 * r]),
+                                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 32 * r)));
+                return _mm256_madd_epi16(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16 * r)));
+            };
+            const __m256i t0 = _mm256_hadd_epi32(sums(0), sums(1));
+            const __m256i t1 = _mm256_hadd_epi32(sums(2), sums(3));
+            storeSixteen(dst + x, t0, t1, round, shift);
+        }
+    }
     if (f.groupedWeights) {
         // Register r holds x + 2r, x + 2r + 1 | x + 8 + 2r, x + 9 + 2r, so the
         // horizontal adds give x .. x + 3 | x + 8 .. x + 11 and x + 4 .. x + 7

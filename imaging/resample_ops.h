@@ -72,6 +72,11 @@ struct THFilterDesc {
     /// out for the AVX2 kernel's sixteen pixels per step (see
     /// GroupPaddedWeights); used only together with `paddedWeights`.
     const std::int16_t* groupedWeights = nullptr;
+    /// Optional with grouped weights of four taps: byte shuffles that cut
+    /// both windows of a pixel pair out of one 8-sample load at the pair's
+    /// first start (see GroupWindowShuffles); the source line then holds
+    /// max(start) + 8 samples.
+    const std::uint8_t* groupedShuffles = nullptr;
 };
 
 /// Vertical pass: count samples of 8-bit source lines into 16-bit samples.

@@ -86,7 +86,8 @@ struct TPictureResizer::Plane {
     AxisFilter vertical, horizontal;
     std::vector<std::int16_t> padded; // horizontal weights for HFilterRow1
     int paddedTaps;
-    std::vector<std::int16_t> grouped; // the same, for its sixteen-pixel steps
+    std::vector<std::int16_t> grouped;  // the same, for its sixteen-pixel steps
+    std::vector<std::uint8_t> shuffles; // and their window shuffles (four taps)
     // Per output line: the vertical weights as split for the vector kernel
     // (PrepareVFilterSplit), kMaxFilterTaps parts and one state each.
     std::vector<std::int16_t> splitParts;
@@ -127,7 +128,7 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
         // clang-format off
         Plane p{index, channels, xs, ys, ceilShift(srcWidth, xs), ceilShift(srcHeight, ys),
                 ceilShift(dstWidth, xs), ceilShift(dstHeight, ys), kernel == ResizeKernel::FastBox,
-                {}, {}, {}, 0, {}, {}, {}, 0, {}, {}};
+                {}, {}, {}, 0, {}, {}, {}, {}, 0, {}, {}};
         // clang-format on
         if (p.nearest) {
             p.mapX = BuildNearestMap(p.srcW, p.dstW);
@@ -149,6 +150,7 @@ TPictureResizer::TPictureResizer(EPixelFormat fmt, int srcWidth, int srcHeight, 
             if (channels == 1) {
                 p.padded = PadFilterWeights(p.horizontal, p.paddedTaps);
                 p.grouped = GroupPaddedWeights(p.padded, p.paddedTaps);
+                p.shuffles = GroupWindowShuffles(p.horizontal.start, p.paddedTaps);
             }
         }
         m_planes.push_back(std::move(p));
@@ -244,7 +246,8 @@ void TPictureResizer::resizePlane(const Plane& p, const TZelPictureBase& src, TZ
                              p.padded.empty() ? nullptr : p.padded.data(),
                              p.paddedTaps,
                              kHorizontalShift,
-                             p.grouped.empty() ? nullptr : p.grouped.data()};
+                             p.grouped.empty() ? nullptr : p.grouped.data(),
+                             p.shuffles.empty() ? nullptr : p.shuffles.data()};
     TVFilterDesc vdesc = verticalDesc(p.vertical);
     vdesc.splitBits = p.splitBits;
     for (int y = first; y < last; ++y) {

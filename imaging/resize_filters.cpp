@@ -187,6 +187,29 @@ std::vector<std::int16_t> GroupPaddedWeights(const std::vector<std::int16_t>& pa
     return out;
 }
 
+std::vector<std::uint8_t> GroupWindowShuffles(const std::vector<std::int32_t>& start, int paddedTaps)
+{
+    if (paddedTaps != 4)
+        return {};
+    const std::size_t groups = start.size() / 16;
+    std::vector<std::uint8_t> out(groups * 16 * 8);
+    std::uint8_t* o = out.data();
+    for (std::size_t g = 0; g < groups; ++g) {
+        for (int j = 0; j < 8; j += 2) {
+            for (const std::size_t first : {g * 16 + j, g * 16 + 8 + j}) {
+                const int d = start[first + 1] - start[first];
+                if (d < 0 || d > 4)
+                    return {};
+                for (int b = 0; b < 8; ++b)
+                    *o++ = static_cast<std::uint8_t>(b);
+                for (int b = 0; b < 8; ++b)
+                    *o++ = static_cast<std::uint8_t>(2 * d + b);
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<std::int32_t> BuildNearestMap(int srcLen, int dstLen)
 {
     std::vector<std::int32_t> map(std::max(0, dstLen));

@@ -71,6 +71,14 @@ std::vector<std::int16_t> PadFilterWeights(const AxisFilter& filter, int& padded
 /// group of fewer than 16 pixels is left out.
 std::vector<std::int16_t> GroupPaddedWeights(const std::vector<std::int16_t>& padded, int paddedTaps);
 
+/// For filters padded to four taps whose neighbouring windows start at most
+/// four samples apart: per group of sixteen output pixels x .. x + 15 and
+/// j = 0, 2, 4, 6, the 16-byte shuffle that takes the windows of pixels x + j
+/// and x + j + 1 (four 16-bit samples each) out of the eight samples from
+/// start[x + j] on, then the same for x + 8 + j and x + 9 + j. Empty where
+/// some pair of a group is farther apart (or for other tap counts).
+std::vector<std::uint8_t> GroupWindowShuffles(const std::vector<std::int32_t>& start, int paddedTaps);
+
 /// Point sampling map of FastBox: output i takes source sample map[i].
 std::vector<std::int32_t> BuildNearestMap(int srcLen, int dstLen);
 

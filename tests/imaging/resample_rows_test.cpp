@@ -127,6 +127,12 @@ TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
                 std::uniform_int_distribution<int> st(0, srcWidth - taps);
                 for (int x = 0; x < width; ++x)
                     start[x] = st(rng);
+                // Some one-channel lines get windows in order, 0 to 4 samples
+                // apart, as a resize makes them (the four-tap kernel then cuts
+                // two windows out of one load).
+                const bool ordered = channels == 1 && width % 8 == 5;
+                for (int x = 0; ordered && x < width; ++x)
+                    start[x] = x == 0 ? 0 : std::min(srcWidth - taps, start[x - 1] + (x % 7 == 3 ? 4 : int(rng() % 3)));
                 for (auto& w : weights)
                     w = static_cast<std::int16_t>(wd(rng));
                 THFilterDesc f{taps, start.data(), weights.data()};
@@ -146,8 +152,11 @@ TEST_P(ResampleRowsTest, HorizontalPassMatchesPlain)
                 if (channels == 1 && width % 2)
                     f.paddedWeights = padded.data();
                 // ... and those regrouped for sixteen pixels per step.
-                if (channels == 1 && width % 4 == 1 && !grouped.empty())
+                const std::vector<std::uint8_t> shuffles = GroupWindowShuffles(start, f.paddedTaps);
+                if (channels == 1 && width % 4 == 1 && !grouped.empty()) {
                     f.groupedWeights = grouped.data();
+                    f.groupedShuffles = shuffles.empty() ? nullptr : shuffles.data();
+                }
                 auto pick = [&](const TResampleOps& o) {
                     switch (channels) {
                     case 1: return o.HFilterRow1;
