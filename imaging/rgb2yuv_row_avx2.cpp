@@ -153,9 +153,7 @@ inline void store(__m256i ya, __m256i yb, __m256i uSum, __m256i vSum, __m256i bi
     const __m256i ys = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ya, yb), order);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), _mm256_castsi256_si128(ys));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + x), _mm256_extracti128_si256(ys, 1));
-    const __m256i ones = _mm256_set1_epi16(1);
-    const __m256i pairs = _mm256_packs_epi32(_mm256_madd_epi16(uSum, ones), _mm256_madd_epi16(vSum, ones));
-    const __m256i cells = _mm256_srai_epi16(_mm256_add_epi16(pairs, bias), 2);
+    const __m256i cells = _mm256_srai_epi16(_mm256_add_epi16(_mm256_hadd_epi16(uSum, vSum), bias), 2);
     const __m256i uv8 = _mm256_packus_epi16(cells, cells);
     // The low half holds U bytes 0 1 4 5 2 3 6 7 and V bytes alike.
     const __m128i uv = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(uv8, order));
@@ -348,12 +346,8 @@ template <int Chroma>
     const __m256i ys = _mm256_permute4x64_epi64(_mm256_packus_epi16(ya, yb), 0xD8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), _mm256_castsi256_si128(ys));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + x), _mm256_extracti128_si256(ys, 1));
-    const __m256i ones = _mm256_set1_epi16(1);
     // Per half: four U cells, then four V cells.
-    const __m256i cells = _mm256_srai_epi16(
-        _mm256_add_epi16(_mm256_packs_epi32(_mm256_madd_epi16(uSum, ones), _mm256_madd_epi16(vSum, ones)),
-                         _mm256_set1_epi16(512)),
-        2);
+    const __m256i cells = _mm256_srai_epi16(_mm256_add_epi16(_mm256_hadd_epi16(uSum, vSum), _mm256_set1_epi16(512)), 2);
     const __m256i uv8 = _mm256_packus_epi16(cells, cells);
     // U 0-3, U 4-7, V 0-3, V 4-7.
     const __m128i uv =
