@@ -175,7 +175,14 @@ void* allocateBlock(std::size_t size)
         if (!block)
             return ::operator new(blockBytes(cls));
     }
-    local.taken[cls] = block->next;
+    // The chain's blocks were last written by the threads that freed them,
+    // so reading the next link misses the cache: ask for the block after
+    // this one now, for writing, so that it arrives while the caller fills
+    // this one in.
+    Node* next = block->next;
+    local.taken[cls] = next;
+    if (next)
+        __builtin_prefetch(next, 1);
     return block;
 }
 
