@@ -103,6 +103,11 @@ TSlicedTask::TSlicedTask(int32_t nb_split, TTaskProcRec proc) : TBaseTask(0, nb_
     m_sliceBlock = detail::allocateBlock(m_sliceBytes);
     FSubTasks = reinterpret_cast<Slice*>((reinterpret_cast<uintptr_t>(m_sliceBlock) + alignof(Slice) - 1) &
                                          ~uintptr_t(alignof(Slice) - 1));
+    // A recycled block's slices were last written by the workers that ran
+    // them (their completion events): ask for all their lines at once, so
+    // that the constructors below do not wait for them one after another.
+    for (int32_t i = 0; i < nb_split; ++i)
+        __builtin_prefetch(FSubTasks + i, 1);
     for (; m_slices < nb_split; ++m_slices)
         std::construct_at(FSubTasks + m_slices, m_slices, nb_split, proc, this);
 }
