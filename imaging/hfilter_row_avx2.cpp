@@ -52,8 +52,10 @@ inline void storeSixteen(std::uint8_t* dst, __m256i t0, __m256i t1, __m256i roun
 // into one register holding the four pixels in order, in each lane.
 inline __m256i addAcross(__m256i s0, __m256i s1, __m256i s2, __m256i s3)
 {
-    // Three horizontal adds (fewer instructions here than unpacks and adds).
-    return _mm256_hadd_epi32(_mm256_hadd_epi32(s0, s1), _mm256_hadd_epi32(s2, s3));
+    // Unpacks and adds: fewer micro-operations here than three horizontal adds.
+    const __m256i ab = _mm256_add_epi32(_mm256_unpacklo_epi32(s0, s1), _mm256_unpackhi_epi32(s0, s1));
+    const __m256i cd = _mm256_add_epi32(_mm256_unpacklo_epi32(s2, s3), _mm256_unpackhi_epi32(s2, s3));
+    return _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
 }
 
 // Padded filters of N taps (a multiple of 8; 0: f.paddedTaps, read at run
