@@ -21,6 +21,8 @@ public:
 
     /// True while the worker's slot is empty: the worker is idle.
     bool idle() const { return FTask.load(std::memory_order_acquire) == nullptr; }
+    /// Asks for the slot's cache line ahead of a hand-out.
+    void prefetchSlot() const { __builtin_prefetch(&FTask, 0); }
     /// Puts Task in the worker's slot, with the reference it carries. Only the
     /// holder of the pool's dispatch token fills slots and only the worker
     /// empties its own, so once the slot was seen empty a plain store does:

@@ -435,6 +435,11 @@ Ref<ITask> TTaskPool::ScheduleSlicedTask(TTaskProcRec proc, int32_t nb_slice, bo
     } else if (nb_slice == 0) {
         nb_slice = Getnb_thread();
     }
+    // The hand-out reads the workers' slots right after the slices are
+    // created: ask for those lines now, so that they arrive meanwhile.
+    if (running())
+        for (const auto& executor : FExecutors)
+            executor->prefetchSlot();
     Ref<TSlicedTask> task(new TSlicedTask(nb_slice, std::move(proc)));
     if (!addSlices(*task))
         task->refuse();
