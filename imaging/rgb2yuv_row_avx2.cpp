@@ -197,8 +197,11 @@ void rows(const K& k, const uint8_t* s0, const uint8_t* s1, uint8_t* y0, uint8_t
         components<BF, PB>(s0 + PB * x, masks, c);
         if constexpr (Offsets != 0)
             addOffsets<Offsets>(k, c);
-        const __m256i ya = luma(k, c);
+        __m256i ya = luma(k, c);
         __m256i uSum = chromaU(k, c), vSum = chromaV(k, c);
+        // Keeps the compiler from regrouping the sums across the two lines,
+        // which keeps every term of the first line live (and spilled) meanwhile.
+        asm("" : "+x"(ya), "+x"(uSum), "+x"(vSum));
         components<BF, PB>(s1 + PB * x, masks, c);
         if constexpr (Offsets != 0)
             addOffsets<Offsets>(k, c);
@@ -369,6 +372,8 @@ void rgb16Rows(const Rgb16Constants& k, const uint8_t* s0, const uint8_t* s1, ui
     for (int x = 0; x < count; x += kRgb16StepAvx2) {
         __m256i ya, ua, va, yb, ub, vb;
         rgb16Line<F555, BE, BlueLow>(k, s0 + 2 * x, ya, ua, va);
+        // As in rows(): the first line's values stay whole.
+        asm("" : "+x"(ya), "+x"(ua), "+x"(va));
         rgb16Line<F555, BE, BlueLow>(k, s1 + 2 * x, yb, ub, vb);
         storeInOrder<Chroma>(ya, yb, _mm256_add_epi16(ua, ub), _mm256_add_epi16(va, vb), y0, y1, u, v, x);
     }
