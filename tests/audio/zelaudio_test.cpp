@@ -32,25 +32,36 @@ struct Result {
     std::string output;
 };
 
-// Runs a program with its output (both streams) captured.
-Result run(const std::vector<std::string> &args, const fs::path &log)
+// Starts a program with these file actions; answers its process id, or 0.
+pid_t spawn(const std::vector<std::string> &args, const posix_spawn_file_actions_t *actions)
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+// Waits for a started program; answers its exit code (128 when it did not exit).
+int exitCodeOf(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Runs a program with its output (both streams) captured.
+Result run(const std::vector<std::string> &args, const fs::path &log)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
     Result r;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    }
+    if (const pid_t pid = spawn(args, &actions))
+        r.code = exitCodeOf(pid);
     posix_spawn_file_actions_destroy(&actions);
     std::ifstream in(log);
     r.output.assign(std::istreambuf_iterator<char>(in), {});
@@ -65,10 +76,6 @@ Result runOnTerminal(const std::vector<std::string> &args)
     int master = -1, slave = -1;
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         return r;
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, slave, 1);
@@ -76,20 +83,16 @@ Result runOnTerminal(const std::vector<std::string> &args)
     posix_spawn_file_actions_addclose(&actions, master);
     posix_spawn_file_actions_addclose(&actions, slave);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const pid_t pid = spawn(args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(slave);
     // The terminal reads as ended (EIO) once the program has closed its side.
     char buffer[4096];
-    for (ssize_t n; started && (n = ::read(master, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; pid && (n = ::read(master, buffer, sizeof buffer)) > 0;)
         r.output.append(buffer, static_cast<std::size_t>(n));
     ::close(master);
-    if (started) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    }
+    if (pid)
+        r.code = exitCodeOf(pid);
     return r;
 }
 
